@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs inside the private network namespace that scripts/test.sh made.
+set -euo pipefail
+
+ip link set lo up || { echo "ERROR: cannot bring up lo in the test namespace" >&2; exit 1; }
+
+others=$(ls /sys/class/net | grep -vx lo || true)
+if [ -n "$others" ]; then
+    echo "ERROR: not a private network namespace (found: $others)" >&2
+    exit 1
+fi
+
+cd "$VEMRA_BUILD_DIR"
+# Editor and window tests need a display; Xvfb listens on a local socket only.
+exec xvfb-run -a -s "-nolisten tcp -noreset -screen 0 1024x768x24" \
+    ctest --output-on-failure -j "$VEMRA_JOBS" --timeout 600
