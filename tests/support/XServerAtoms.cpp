@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace
+{
+    Display* keptOpen = nullptr;
+}
+
 void XServerAtoms::prepare()
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -23,4 +28,6 @@ void XServerAtoms::prepare()
     // Kept open for the life of the process: a bare X server forgets its atoms when its last
     // client disconnects.
     XSync (display, False);
+    keptOpen = display;
+    std::atexit ([] { XCloseDisplay (keptOpen); });
 }
