@@ -4,19 +4,14 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    bool listingOnly = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp (argv[i], "--gtest_list_tests") == 0)
-            listingOnly = true;
-
-    // Link sends multicast: nothing here may run where it could reach a real network.
-    if (! listingOnly)
+    // Link sends multicast: nothing here may run where it could reach a real network. Listing
+    // the cases runs none of them.
+    if (! ::testing::GTEST_FLAG (list_tests))
         NetworkGuard::requirePrivateNamespace();
 
     XServerAtoms::prepare();

@@ -1,0 +1,124 @@
+#include "tests/host/HostFixture.h"
+#include "tests/host/HostTransport.h"
+#include "tests/host/LinkPeer.h"
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+using namespace Steinberg;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int32 blockSize = 512;
+
+bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+
+        std::this_thread::sleep_for (10ms);
+    }
+
+    return true;
+}
+
+// Link shares the beat only within the quantum: peers may count whole bars differently.
+double beatOffsetInBar (double peerBeat, double hostBeat)
+{
+    const auto offset = std::fmod (peerBeat - hostBeat, 4.0);
+    return offset >= 2.0 ? offset - 4.0 : (offset < -2.0 ? offset + 4.0 : offset);
+}
+
+// Link carries the tempo as microseconds per beat, so it arrives rounded.
+bool tempoIs (const LinkPeer& peer, double bpm)
+{
+    return std::abs (peer.getTempo() - bpm) < 0.001;
+}
+
+// A host playing in real time with the plug-in in its session, and another Link application on
+// the same network that should follow the host's tempo and beat.
+class TransportLinkTest : public HostFixture
+{
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+
+        peer = std::make_unique<LinkPeer>();
+        instance = &createInstance();
+        ASSERT_TRUE (instance->startProcessing (sampleRate, blockSize)) << instance->getLastError();
+
+        // The plug-in joins at its first timer tick.
+        ASSERT_TRUE (peer->waitForNumPeers (1, 5s));
+        transport = std::make_unique<HostTransport> (*instance, sampleRate, blockSize);
+    }
+
+    void TearDown() override
+    {
+        transport.reset();
+        destroyInstances();
+        peer.reset();
+        HostFixture::TearDown();
+    }
+
+    // The peer's beat against the host's at one moment of Link's clock, several times over.
+    void expectPeerBeatFollowsHost (int samples, double tolerance)
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            std::this_thread::sleep_for (100ms);
+
+            const auto now = peer->getClockNow();
+            double hostBeat = 0.0;
+            ASSERT_TRUE (transport->getHostBeatAt (now, hostBeat));
+            EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat), 0.0, tolerance)
+                << "sample " << i << ": peer beat " << peer->getBeatAt (now, 4.0) << ", host beat " << hostBeat;
+        }
+    }
+
+    std::unique_ptr<LinkPeer> peer;
+    PluginInstance* instance = nullptr;
+    std::unique_ptr<HostTransport> transport;
+};
+}
+
+TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
+{
+    ASSERT_NEAR (peer->getTempo(), 120.0, 1e-9);
+
+    transport->setTempo (133.0);
+    transport->start();
+
+    EXPECT_TRUE (waitUntil ([&] { return tempoIs (*peer, 133.0); }, 3s))
+        << "peer tempo " << peer->getTempo();
+
+    // A block lasts 0.024 beats at 133 BPM; the beat may lag by a little more than that.
+    expectPeerBeatFollowsHost (10, 0.05);
+
+    transport->stop();
+    EXPECT_TRUE (transport->allBlocksSucceeded());
+    EXPECT_TRUE (instance->lastOutputIsSilent());
+}
+
+TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
+{
+    transport->setTempo (133.0);
+    transport->start();
+    ASSERT_TRUE (waitUntil ([&] { return tempoIs (*peer, 133.0); }, 3s));
+
+    transport->setTempo (90.0);
+    EXPECT_TRUE (waitUntil ([&] { return tempoIs (*peer, 90.0); }, 3s))
+        << "peer tempo " << peer->getTempo();
+
+    expectPeerBeatFollowsHost (5, 0.05);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A top-level X11 window of the host that a plug-in editor embeds itself into.
+class X11HostWindow
+{
+public:
+    struct Child
+    {
+        unsigned long window;
+        int width, height;
+        bool viewable;
+    };
+
+    X11HostWindow (int width, int height);
+    ~X11HostWindow();
+
+    X11HostWindow (const X11HostWindow&) = delete;
+    X11HostWindow& operator= (const X11HostWindow&) = delete;
+
+    bool isOpen() const noexcept                    { return display != nullptr; }
+    unsigned long getWindowId() const noexcept      { return window; }
+
+    // The windows embedded directly in this one, as the X server sees them now.
+    std::vector<Child> getChildren() const;
+
+private:
+    void* display = nullptr;
+    unsigned long window = 0;
+};
