@@ -47,8 +47,153 @@ void OrvaneAudioProcessor::releaseResources() {}
 
 void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    buffer.clear();
-    midiMessages.clear();
+    processBlockWith (linkBridge, buffer, midiMessages);
+}
+
+namespace
+{
+    // (samples + 1) / rate, the host position in seconds; empty where the rate gives no finite
+    // answer (a host that has not set a rate yet reports 0).
+    juce::Optional<double> secondsAtSample (std::int64_t samples, double sampleRate)
+    {
+        if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+            return {};
+
+        const auto secs = static_cast<double> (SampleArithmetic::add (samples, 1)) / sampleRate;
+
+        if (! std::isfinite (secs))
+            return {};
+
+        return secs;
+    }
+}
+
+void OrvaneAudioProcessor::updatePositionInfo()
+{
+    auto* head = getPlayHead();
+
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    lastPosition = *position;
+
+    if (! hostIsAbletonLive)
+        return;
+
+    // Live reports positions that ignore tempo changes made during playback; the offset
+    // accumulates those changes until the transport stops.
+    const auto samples = lastPosition.getTimeInSamples();
+    const auto bpm = lastPosition.getBpm();
+
+    if (! samples.hasValue() || ! bpm.hasValue() || ! std::isfinite (*bpm))
+        return;
+
+    const auto secs = secondsAtSample (*samples, getSampleRate());
+
+    if (! secs.hasValue())
+        return;
+
+    if (hostIsPlayingOrRecording())
+    {
+        if (lastLiveTempo > 0.0 && *bpm != lastLiveTempo)
+        {
+            const auto shifted = liveTimeOffset + (*bpm / lastLiveTempo - 1.0) * *secs;
+
+            if (std::isfinite (shifted))
+                liveTimeOffset = shifted;
+        }
+
+        lastLiveTempo = *bpm;
+    }
+    else
+    {
+        liveTimeOffset = 0.0;
+        lastLiveTempo = -1.0;
+    }
+
+    const auto corrected = *secs + liveTimeOffset;
+
+    if (! std::isfinite (corrected))
+        return;
+
+    // At sample -1 the position is the origin itself (secs 0), which no scaling moves.
+    const auto correctedSamples = *secs != 0.0
+                                    ? SampleArithmetic::truncate ((corrected / *secs) * static_cast<double> (*samples))
+                                    : *samples;
+
+    lastPosition.setTimeInSeconds (corrected);
+    lastPosition.setTimeInSamples (correctedSamples);
+}
+
+bool OrvaneAudioProcessor::hostIsPlayingOrRecording() const
+{
+    return lastPosition.getIsPlaying() || lastPosition.getIsRecording();
+}
+
+double OrvaneAudioProcessor::getPositionSeconds() const
+{
+    if (const auto samples = lastPosition.getTimeInSamples())
+        return secondsAtSample (*samples, getSampleRate()).orFallback (0.0);
+
+    return 0.0;
+}
+
+void OrvaneAudioProcessor::publishLastPosition()
+{
+    // A tempo that is not a finite number counts as none, here as in the block itself.
+    const auto bpm = lastPosition.getBpm();
+    const bool hasBpm = bpm.hasValue() && std::isfinite (*bpm);
+
+    lastPositionBpm = hasBpm ? *bpm : 0.0;
+    lastPositionHasBpm = hasBpm;
+}
+
+double OrvaneAudioProcessor::blockTempo() const
+{
+    const auto bpm = lastPosition.getBpm();
+    return bpm.hasValue() && *bpm > 0.0 && std::isfinite (*bpm) ? *bpm : 120.0;
+}
+
+double OrvaneAudioProcessor::blockBeat (double secs, double tempo) const
+{
+    const auto ppq = lastPosition.getPpqPosition();
+
+    if (ppq.hasValue() && *ppq >= 0.0 && std::isfinite (*ppq))
+        return *ppq;
+
+    const auto fromSeconds = secs * tempo / 60.0;
+    return std::isfinite (fromSeconds) ? fromSeconds : 0.0;
+}
+
+void OrvaneAudioProcessor::checkDiscontinuity (std::int64_t position, std::int32_t numSamples, bool check)
+{
+    checkDiscontinuity (linkBridge.hostTimeFilter, position, numSamples, check);
+}
+
+bool OrvaneAudioProcessor::isBlockContiguous (juce::Optional<std::int64_t> position, std::int32_t numSamples,
+                                              std::int64_t previousPosition, std::int32_t previousLength) const
+{
+    if (! position.hasValue())
+        return false;
+
+    if (previousPosition < 0 || previousLength <= 0)
+        return true;
+
+    using SA = SampleArithmetic;
+
+    // previousPosition and previousLength are positive here, so only the low end can clamp,
+    // and only where the distance is far beyond any tolerance anyway.
+    const auto distance = SA::magnitude (SA::subtract (SA::subtract (*position, previousPosition), previousLength));
+    const auto tolerance = std::max<std::int64_t> (SA::add (std::max (numSamples, previousLength),
+                                                            SA::roundHalfAway (getSampleRate() * 0.01)),
+                                                   64);
+
+    return distance <= tolerance && *position != previousPosition;
 }
 
 void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -65,7 +210,44 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // JUCE's XML parser trusts its text in two ways a damaged block can break: it reads past the
+    // end of text that isn't valid UTF-8, and it loops forever on a processing instruction inside
+    // an element when text follows it. Such blocks count as unreadable, like any that don't parse.
+    const auto textIsSafeToParse = [data, sizeInBytes]
+    {
+        if (sizeInBytes <= 8)
+            return true;   // getXmlFromBinary refuses these anyway
+
+        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (length <= 0)
+            return true;
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        const auto textSize = juce::jmin (sizeInBytes - 8, length);
+
+        if (! juce::CharPointer_UTF8::isValidString (text, textSize))
+            return false;
+
+        // Processing instructions may only come before the root element, as the declaration does.
+        bool insideRoot = false;
+
+        for (int i = 0; i + 1 < textSize && text[i] != 0; ++i)
+        {
+            if (text[i] != '<')
+                continue;
+
+            if (text[i + 1] == '?' && insideRoot)
+                return false;
+
+            if (text[i + 1] != '?' && text[i + 1] != '!')
+                insideRoot = true;
+        }
+
+        return true;
+    };
+
+    const auto xml = textIsSafeToParse() ? getXmlFromBinary (data, sizeInBytes) : nullptr;
 
     if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType().toString()))
     {

@@ -4,7 +4,11 @@
 
 #include "plugin/LinkBridge.h"
 #include "plugin/RelaxedAtomic.h"
+#include "plugin/SampleArithmetic.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 
 // The plug-in's audio processor: drives the Link session from the host's transport on every
@@ -75,7 +79,127 @@ private:
     bool linkTransportStarted = false;
     std::int32_t timerHz = 1;
 
+    // Host position of the block (audio thread).
+    void updatePositionInfo();
+    bool hostIsPlayingOrRecording() const;
+    double getPositionSeconds() const;
+    void publishLastPosition();
+
+    // Block processing and the Link transport (audio thread). The templates take the bridge or
+    // filter as a parameter so that the same code runs against Link and against a stand-in.
+    template <typename Bridge>
+    void processBlockWith (Bridge& bridge, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+
+    void checkDiscontinuity (std::int64_t position, std::int32_t numSamples, bool check);
+
+    template <typename Filter>
+    void checkDiscontinuity (Filter& filter, std::int64_t position, std::int32_t numSamples, bool check);
+
+    bool isBlockContiguous (juce::Optional<std::int64_t> position, std::int32_t numSamples,
+                            std::int64_t previousPosition, std::int32_t previousLength) const;
+
+    double blockTempo() const;
+    double blockBeat (double secs, double tempo) const;
+
+    template <typename Bridge>
+    static std::chrono::microseconds hostTimeAt (Bridge& bridge, double sampleTime);
+
     friend struct OrvaneAudioProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
 };
+
+//==============================================================================
+template <typename Filter>
+void OrvaneAudioProcessor::checkDiscontinuity (Filter& filter, std::int64_t position,
+                                               std::int32_t numSamples, bool check)
+{
+    if (check && lastBlockPosition >= 0 && lastBlockLength > 0)
+    {
+        using SA = SampleArithmetic;
+        const auto backLimit  = SA::subtract (lastBlockPosition, std::max<std::int64_t> (numSamples, 64));
+        const auto aheadLimit = SA::add (SA::add (lastBlockPosition, lastBlockLength),
+                                         std::max<std::int64_t> (SA::roundHalfAway (getSampleRate() * 0.05), 64));
+
+        // A jump back past one block or forward by more than 50 ms: the old points would skew
+        // the fit between sample time and host time.
+        if (position < backLimit || position > aheadLimit)
+            filter.reset();
+    }
+
+    lastBlockLength = numSamples;
+    lastBlockPosition = position;
+}
+
+template <typename Bridge>
+std::chrono::microseconds OrvaneAudioProcessor::hostTimeAt (Bridge& bridge, double sampleTime)
+{
+    const auto filtered = bridge.hostTimeFilter.sampleTimeToHostTime (sampleTime);
+    return std::chrono::microseconds (SampleArithmetic::add (bridge.hostTimeOffset.count(), filtered.count()));
+}
+
+template <typename Bridge>
+void OrvaneAudioProcessor::processBlockWith (Bridge& bridge, juce::AudioBuffer<float>& buffer,
+                                             juce::MidiBuffer& midiMessages)
+{
+    // The plug-in makes no sound and passes no MIDI on.
+    buffer.clear();
+    midiMessages.clear();
+
+    updatePositionInfo();
+    publishLastPosition();
+
+    const bool playing = hostIsPlayingOrRecording();
+    hostPlaying = playing;
+
+    const auto numSamples = static_cast<std::int32_t> (buffer.getNumSamples());
+    const auto position = lastPosition.getTimeInSamples();
+    const auto secs = getPositionSeconds();
+    const auto tempo = blockTempo();
+    const auto hostBeat = blockBeat (secs, tempo);
+
+    const auto previousPosition = lastBlockPosition;
+    const auto previousLength = lastBlockLength;
+
+    // One read per block, so a click on the message thread cannot split the block's decisions.
+    const bool linkOn = linkEnabled;
+
+    checkDiscontinuity (bridge.hostTimeFilter, position.orFallback (-1), numSamples,
+                        position.hasValue() && linkOn);
+
+    const bool advancing = playing
+                        && (! position.hasValue()
+                            || isBlockContiguous (position, numSamples, previousPosition, previousLength));
+
+    if (linkOn)
+    {
+        // Without a sample position the block has no place of its own on the filter's axis.
+        const double sampleTime = position.hasValue() ? static_cast<double> (*position) : 0.0;
+
+        if (advancing)
+        {
+            // Each start of the Link transport begins a fresh fit.
+            if (! linkTransportStarted)
+                bridge.hostTimeFilter.reset();
+
+            const auto hostTime = hostTimeAt (bridge, sampleTime);
+            auto state = bridge.link.captureAudioSessionState();
+            state.setTempo (tempo, hostTime);
+            state.setIsPlaying (true, hostTime);
+            state.forceBeatAtTime (hostBeat, hostTime, 4.0);
+            bridge.link.commitAudioSessionState (state);
+            linkTransportStarted = true;
+        }
+        else if (linkTransportStarted)
+        {
+            const auto hostTime = hostTimeAt (bridge, sampleTime);
+            auto state = bridge.link.captureAudioSessionState();
+            state.setIsPlaying (false, hostTime);
+            bridge.link.commitAudioSessionState (state);
+            linkTransportStarted = false;
+        }
+    }
+
+    hostTempo = tempo;
+    beatPhase = hostBeat >= 0.0 ? std::fmod (hostBeat, 1.0) : 0.0;
+}

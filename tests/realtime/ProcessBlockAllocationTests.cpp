@@ -1,0 +1,92 @@
+#include "AllocationCounter.h"
+#include "../plugin/TransportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using Access = OrvaneAudioProcessorTestAccess;
+
+TEST (AllocationCounter, SeesEveryKindOfAllocationOnThisThreadOnly)
+{
+    AllocationCounter::Scope scope;
+
+    auto* volatile single = new int (1);
+    delete single;
+    void* volatile raw = std::malloc (16);
+    std::free (raw);
+    std::vector<double> grown;
+    grown.push_back (1.0);
+
+    EXPECT_EQ (scope.count(), 3);
+}
+
+TEST (RealtimeSafety, HundredThousandBlocksWithLinkOnAllocateNothing)
+{
+    OrvaneAudioProcessor processor;
+    transport_test::FakePlayHead head;
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.setPlayHead (&head);
+    processor.linkBridge.applyEnabled (true);
+    ASSERT_TRUE (processor.linkBridge.link.isEnabled());
+
+    // Both block sizes made up front: resizing a buffer is the test's business, not the block's.
+    juce::AudioBuffer<float> fullBlock (2, 512), emptyBlock (2, 0);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    std::int64_t position = 0;
+    long playingSeen = 0, stoppedSeen = 0;
+
+    AllocationCounter::Scope scope;
+
+    for (int i = 0; i < 100000; ++i)
+    {
+        // Link on, with a stretch switched off; Live's correction on every other stretch.
+        processor.linkEnabled = (i / 10000) % 5 != 4;
+        Access::setHostIsAbletonLive (processor, (i / 20000) % 2 == 1);
+
+        // Per 1000 blocks: play with tempo changes and a jump, stop, play again with a block
+        // that has no position, some without a sample position and one of 0 samples.
+        const int cycle = i % 1000;
+        const bool playing = cycle < 600 || cycle >= 800;
+        auto& buffer = cycle == 950 ? emptyBlock : fullBlock;
+        const int numSamples = buffer.getNumSamples();
+        const double bpm = 100.0 + (cycle / 100) * 7.0;
+
+        if (playing)
+            position += numSamples;
+        if (cycle == 300)
+            position += 100000;
+
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setBpm (bpm);
+        if (cycle % 50 != 25)
+            info.setTimeInSamples (position);
+        if (cycle % 2 == 0)
+            info.setPpqPosition (static_cast<double> (position) / 44100.0 * bpm / 60.0);
+
+        if (cycle == 900)
+            head.position = {};
+        else
+            head.position = info;
+
+        processor.processBlock (buffer, midi);
+
+        if (processor.linkBridge.link.captureAudioSessionState().isPlaying())
+            ++playingSeen;
+        else
+            ++stoppedSeen;
+    }
+
+    EXPECT_EQ (scope.count(), 0);
+
+    // The run really drove Link through both states.
+    EXPECT_GT (playingSeen, 0);
+    EXPECT_GT (stoppedSeen, 0);
+
+    processor.setPlayHead (nullptr);
+}
