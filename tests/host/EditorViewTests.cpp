@@ -1,5 +1,8 @@
 #include "tests/host/HostFixture.h"
+#include "tests/host/HostTransport.h"
 #include "tests/host/LinkPeer.h"
+#include "tests/host/Screenshot.h"
+#include "tests/host/ScreenshotColours.h"
 #include "tests/host/StateBlock.h"
 #include "tests/host/TestPlugFrame.h"
 #include "tests/host/TestRunLoop.h"
@@ -7,8 +10,12 @@
 
 #include <pluginterfaces/gui/iplugview.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -36,6 +43,16 @@ protected:
         ASSERT_NE (controller, nullptr);
     }
 
+    void TearDown() override
+    {
+        // A view still open when a check stopped the test must go before the module does.
+        if (view != nullptr && frame != nullptr)
+            closeEditor();
+
+        view = nullptr;
+        HostFixture::TearDown();
+    }
+
     // Opens the editor in a new host window; closeEditor() undoes it.
     void openEditor()
     {
@@ -49,6 +66,23 @@ protected:
         frame = owned (new TestPlugFrame (static_cast<Linux::IRunLoop*> (runLoop.get())));
         ASSERT_EQ (view->setFrame (frame), kResultTrue);
         ASSERT_EQ (view->attached (reinterpret_cast<void*> (window->getWindowId()), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    }
+
+    // Runs the host's loop until the window shows what `shows` looks for, or the time is up;
+    // either way the last screenshot is returned.
+    Screenshot waitForScreenshot (const std::function<bool (const Screenshot&)>& shows,
+                                  std::chrono::milliseconds timeout = 5000ms)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        auto shot = window->takeScreenshot();
+
+        while (! shows (shot) && std::chrono::steady_clock::now() < deadline)
+        {
+            runLoop->runFor (40ms);
+            shot = window->takeScreenshot();
+        }
+
+        return shot;
     }
 
     void closeEditor()
@@ -114,3 +148,178 @@ TEST_F (EditorViewTest, ProcessorTimerRunsThroughTheHostLoopAndOnItsOwnAfterTheE
     ASSERT_EQ (instance->setState (StateBlock::makeBlock (StateBlock::makeXml (false))), kResultTrue);
     EXPECT_TRUE (peer.waitForNumPeers (0, 2500ms));
 }
+
+//==============================================================================
+namespace
+{
+using Rgb = Screenshot::Rgb;
+using Colours = ScreenshotColours;
+
+::testing::AssertionResult pixelNear (const Screenshot& shot, int x, int y, Rgb expected, int tolerance = 2)
+{
+    const auto actual = shot.getPixel (x, y);
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+    if (near (actual.red, expected.red) && near (actual.green, expected.green) && near (actual.blue, expected.blue))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got " << actual.red << " "
+                                         << actual.green << " " << actual.blue << ", expected "
+                                         << expected.red << " " << expected.green << " " << expected.blue;
+}
+
+// Every channel within the range the two colours span, give or take the tolerance.
+::testing::AssertionResult pixelBetween (const Screenshot& shot, int x, int y, Rgb a, Rgb b, int tolerance = 2)
+{
+    const auto actual = shot.getPixel (x, y);
+    const auto within = [tolerance] (int v, int p, int q)
+    { return v >= std::min (p, q) - tolerance && v <= std::max (p, q) + tolerance; };
+
+    if (within (actual.red, a.red, b.red) && within (actual.green, a.green, b.green) && within (actual.blue, a.blue, b.blue))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got " << actual.red << " "
+                                         << actual.green << " " << actual.blue << ", outside "
+                                         << a.red << " " << a.green << " " << a.blue << " .. "
+                                         << b.red << " " << b.green << " " << b.blue;
+}
+
+// The points the editor's own pixel tests use: one region alone decides each colour there.
+constexpr int stripX = 250, stripY = 75;          // top strip
+constexpr int bandX = 250, bandY = 120;           // beat band over the box
+constexpr int bandOverStripY = 105;               // beat band over the strip's extension
+constexpr int lowerX = 300, lowerY = 155;         // box below the band
+
+// The status colour is in the window: the box below the band and the strip show it.
+::testing::AssertionResult showsStatus (const Screenshot& shot, Rgb status)
+{
+    if (auto lower = pixelNear (shot, lowerX, lowerY, Colours::underGloss (status, lowerY)); ! lower)
+        return lower;
+
+    return pixelNear (shot, stripX, stripY, Colours::underGloss (status, stripY));
+}
+
+// The beat band at a row: plain, or (only while playing) flashing at some level.
+::testing::AssertionResult bandAt (const Screenshot& shot, int y, Rgb status, bool playing)
+{
+    const auto plain = Colours::underGloss (Colours::beatBand, y);
+    const auto plainResult = pixelNear (shot, bandX, y, plain);
+
+    if (plainResult || ! playing)
+        return plainResult;
+
+    return pixelBetween (shot, bandX, y, Colours::underGloss (Colours::flashingBand (status, 1.0e-6), y),
+                         Colours::underGloss (Colours::flashingBand (status, 1.0), y));
+}
+
+enum class Setting { linkOnStopped, linkOff, hostPlaying };
+
+struct WindowCase
+{
+    const char* name;
+    Setting setting;
+    Rgb status;
+};
+
+void PrintTo (const WindowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// VEMRA_SCREENSHOT_PNG names the file for the first case; the others go next to it.
+std::string screenshotPath (const WindowCase& c)
+{
+    const auto* variable = std::getenv ("VEMRA_SCREENSHOT_PNG");
+    if (variable == nullptr || *variable == 0)
+        return {};
+
+    std::string path (variable);
+    if (c.setting == Setting::linkOnStopped)
+        return path;
+
+    const auto stem = path.size() > 4 && path.compare (path.size() - 4, 4, ".png") == 0 ? path.substr (0, path.size() - 4) : path;
+    return stem + "-" + c.name + ".png";
+}
+
+std::string testNameOf (const ::testing::TestParamInfo<WindowCase>& param)
+{
+    std::string name = param.param.name;
+    std::replace (name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class EditorViewPixels : public EditorViewTest, public ::testing::WithParamInterface<WindowCase> {};
+}
+
+// What the real window shows once the plug-in has drawn into it, read back from the X server.
+TEST_P (EditorViewPixels, ScreenshotShowsTheStatusColours)
+{
+    const auto c = GetParam();
+    constexpr double sampleRate = 48000.0;
+    constexpr int32 blockSize = 512;
+    std::unique_ptr<HostTransport> transport;
+
+    if (c.setting == Setting::hostPlaying)
+    {
+        ASSERT_TRUE (instance->startProcessing (sampleRate, blockSize)) << instance->getLastError();
+        transport = std::make_unique<HostTransport> (*instance, sampleRate, blockSize);
+        transport->setPlaying (true);
+        transport->start();
+    }
+
+    openEditor();
+    ASSERT_NE (view, nullptr);
+
+    if (window->takeScreenshot().isEmpty())
+        GTEST_SKIP() << "exact colours need a screen with 8 bits per channel (Xvfb -screen 0 WxHx24)";
+
+    // The editor shows the setting at once; the processor's first one-second tick switches Link
+    // itself on, and the screenshots are meant to show it running.
+    runLoop->runFor (1200ms);
+
+    if (c.setting == Setting::linkOff)
+    {
+        // Link on first, so the grey can only come from a repaint after the restore.
+        ASSERT_TRUE (showsStatus (waitForScreenshot ([] (const Screenshot& s) { return static_cast<bool> (showsStatus (s, Colours::linkStopped)); }),
+                                  Colours::linkStopped));
+        ASSERT_EQ (instance->setState (StateBlock::makeBlock (StateBlock::makeXml (false))), kResultTrue);
+    }
+
+    const auto shot = waitForScreenshot ([&c] (const Screenshot& s) { return static_cast<bool> (showsStatus (s, c.status)); });
+    ASSERT_EQ (shot.getWidth(), 340);
+    ASSERT_EQ (shot.getHeight(), 190);
+
+    if (const auto path = screenshotPath (c); ! path.empty())
+    {
+        EXPECT_TRUE (shot.writePng (path)) << path;
+    }
+
+    for (auto [x, y] : { std::pair { 5, 5 }, { 330, 185 }, { 5, 120 }, { 335, 45 }, { 12, 120 }, { 170, 47 } })
+        EXPECT_TRUE (pixelNear (shot, x, y, Colours::background, 0));
+
+    EXPECT_TRUE (pixelNear (shot, stripX, stripY, Colours::underGloss (c.status, stripY)));
+    EXPECT_TRUE (pixelNear (shot, 30, 90, Colours::underGloss (c.status, 90)));
+    EXPECT_TRUE (pixelNear (shot, lowerX, lowerY, Colours::underGloss (c.status, lowerY)));
+    EXPECT_TRUE (pixelNear (shot, 30, 170, Colours::underGloss (c.status, 170)));
+
+    const bool playing = c.setting == Setting::hostPlaying;
+    EXPECT_TRUE (bandAt (shot, bandY, c.status, playing));
+    EXPECT_TRUE (bandAt (shot, bandOverStripY, c.status, playing));
+
+    // The outline is drawn last, 2 px centred on the box's edge.
+    for (auto [x, y] : { std::pair { 170, 49 }, { 170, 50 }, { 170, 174 }, { 170, 175 },
+                         { 14, 120 }, { 15, 120 }, { 324, 120 }, { 325, 120 } })
+        EXPECT_TRUE (pixelNear (shot, x, y, Colours::outline, 0));
+
+    if (transport != nullptr)
+    {
+        transport->stop();
+        EXPECT_TRUE (transport->allBlocksSucceeded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Statuses, EditorViewPixels, ::testing::Values (
+    WindowCase { "link-on-stopped", Setting::linkOnStopped, Colours::linkStopped },
+    WindowCase { "link-off", Setting::linkOff, Colours::linkOff },
+    WindowCase { "host-playing", Setting::hostPlaying, Colours::linkPlaying }),
+    testNameOf);

@@ -1,10 +1,21 @@
 #include "tests/host/X11HostWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
 Display* asDisplay (void* d) noexcept   { return static_cast<Display*> (d); }
+
+// Where an 8-bit channel sits in a pixel value; -1 for any other mask.
+int channelShift (unsigned long mask) noexcept
+{
+    for (int shift = 0; shift < 32; ++shift)
+        if (mask == (0xfful << shift))
+            return shift;
+
+    return -1;
+}
 }
 
 X11HostWindow::X11HostWindow (int width, int height)
@@ -59,4 +70,48 @@ std::vector<X11HostWindow::Child> X11HostWindow::getChildren() const
         XFree (children);
 
     return result;
+}
+
+Screenshot X11HostWindow::takeScreenshot() const
+{
+    if (display == nullptr)
+        return {};
+
+    auto* d = asDisplay (display);
+
+    // Other clients' drawing (the plug-in has a connection of its own) is already in the
+    // server's queue; the round trip makes sure this one's reading comes after it.
+    XSync (d, False);
+
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (d, window, &attributes) == 0)
+        return {};
+
+    auto* image = XGetImage (d, window, 0, 0, static_cast<unsigned> (attributes.width),
+                             static_cast<unsigned> (attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    const int redShift = channelShift (image->red_mask);
+    const int greenShift = channelShift (image->green_mask);
+    const int blueShift = channelShift (image->blue_mask);
+
+    Screenshot shot;
+
+    if (redShift >= 0 && greenShift >= 0 && blueShift >= 0)
+    {
+        shot = Screenshot (attributes.width, attributes.height);
+
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                shot.setPixel (x, y, { static_cast<int> ((pixel >> redShift) & 0xff),
+                                       static_cast<int> ((pixel >> greenShift) & 0xff),
+                                       static_cast<int> ((pixel >> blueShift) & 0xff) });
+            }
+    }
+
+    XDestroyImage (image);
+    return shot;
 }

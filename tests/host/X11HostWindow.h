@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/host/Screenshot.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,10 @@ public:
 
     // The windows embedded directly in this one, as the X server sees them now.
     std::vector<Child> getChildren() const;
+
+    // What the window shows now, embedded windows included, once the server has carried out
+    // every request sent so far. Empty unless the screen has 8 bits per colour channel.
+    Screenshot takeScreenshot() const;
 
 private:
     void* display = nullptr;
