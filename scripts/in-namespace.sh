@@ -4,7 +4,8 @@ set -euo pipefail
 
 ip link set lo up || { echo "ERROR: cannot bring up lo in the test namespace" >&2; exit 1; }
 
-others=$(ls /sys/class/net | grep -vx lo || true)
+# /sys/class/net shows the namespace sysfs was mounted in, so ask the kernel through ip.
+others=$(ip -o link show | awk -F': ' '{print $2}' | grep -vx lo || true)
 if [ -n "$others" ]; then
     echo "ERROR: not a private network namespace (found: $others)" >&2
     exit 1
