@@ -55,16 +55,22 @@ TEST (ProcessorLifecycle, HundredProcessorsInARowLeaveNoThreadBehind)
 
 TEST (ProcessorLifecycle, ProcessorsWithEditorsComeAndGoCleanly)
 {
-    const int baseline = [] { std::make_unique<OrvaneAudioProcessor>().reset(); return threadCount(); }();
-
-    for (int i = 0; i < 10; ++i)
+    const auto openAndClose = []
     {
         auto p = std::make_unique<OrvaneAudioProcessor>();
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
         MessagePump::runFor (5);
         editor.reset();
         p.reset();
-    }
+    };
 
-    EXPECT_TRUE (threadCountSettlesAt (baseline));
+    // The first editor may start JUCE's own long-lived helpers; count after it.
+    openAndClose();
+    MessagePump::runFor (50);
+    const int baseline = threadCount();
+
+    for (int i = 0; i < 10; ++i)
+        openAndClose();
+
+    EXPECT_TRUE (threadCountSettlesAt (baseline)) << "threads now: " << threadCount() << ", before: " << baseline;
 }
