@@ -10,13 +10,23 @@ VEMRA_BUILD_PACKAGES=(
     ableton-link-dev libasio-dev
 )
 
+# The Windows cross build (scripts/build-windows.sh, tests/windows): Debian's mingw-w64 with
+# posix threads, its zlib, dpkg-dev to unpack the libpng and libjpeg sources, Python for the
+# icon and resource scripts.
+VEMRA_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev libz-mingw-w64-dev
+    dpkg-dev xz-utils debian-archive-keyring python3
+)
+
 # What the tests need on top: test frameworks, the private network namespace, a display server
-# for the editor's window, clang for the fuzzer.
+# for the editor's window, clang for the fuzzer, the Windows cross build and Wine to run it.
 VEMRA_TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     iproute2 util-linux
     xvfb xauth
     clang libclang-rt-14-dev
+    "${VEMRA_WINDOWS_PACKAGES[@]}" wine64 wine
 )
 
 vemra_apt_install() {

@@ -39,6 +39,13 @@ protected:
         return *factory3Ptr;
     }
 
+    // Released before the fixture unloads the module: on Windows the code behind it is gone.
+    void TearDown() override
+    {
+        factory3Ptr = nullptr;
+        HostFixture::TearDown();
+    }
+
 private:
     IPtr<IPluginFactory3> factory3Ptr;
 };
