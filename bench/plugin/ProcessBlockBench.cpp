@@ -1,31 +1,10 @@
 #include "plugin/OrvaneAudioProcessor.h"
+#include "support/NetworkGuard.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <ifaddrs.h>
-
 namespace
 {
-    // Link sends multicast: refuse to run where anything but loopback is visible.
-    bool onlyLoopback()
-    {
-        ifaddrs* interfaces = nullptr;
-
-        if (getifaddrs (&interfaces) != 0)
-            return false;
-
-        bool result = true;
-
-        for (auto* i = interfaces; i != nullptr; i = i->ifa_next)
-            if (std::strcmp (i->ifa_name, "lo") != 0)
-                result = false;
-
-        freeifaddrs (interfaces);
-        return result;
-    }
-
     struct PlayHead : juce::AudioPlayHead
     {
         PositionInfo info;
@@ -81,12 +60,8 @@ BENCHMARK (linkOffPlaying)->Name ("processBlock/linkOff/playing");
 
 int main (int argc, char** argv)
 {
-    if (! onlyLoopback())
-    {
-        std::fprintf (stderr, "Refusing to run: Link is switched on here and this process sees network "
-                              "interfaces other than lo. Use scripts/bench.sh plugin.\n");
-        return 3;
-    }
+    // Link is switched on here: only inside a private network namespace (scripts/bench.sh).
+    NetworkGuard::requirePrivateNamespace();
 
     benchmark::Initialize (&argc, argv);
 
