@@ -10,31 +10,3 @@ Vst::IParamValueQueue* PLUGIN_API EmptyParameterChanges::addParameterData (const
     index = 0;
     return nullptr;
 }
-
-tresult PLUGIN_API EmptyParameterChanges::queryInterface (const TUID queriedIid, void** obj)
-{
-    if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, Vst::IParameterChanges::iid))
-    {
-        addRef();
-        *obj = static_cast<Vst::IParameterChanges*> (this);
-        return kResultOk;
-    }
-
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32 PLUGIN_API EmptyParameterChanges::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API EmptyParameterChanges::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}

@@ -46,31 +46,3 @@ tresult PLUGIN_API EventList::addEvent (Vst::Event& e)
     events.push_back (e);
     return kResultOk;
 }
-
-tresult PLUGIN_API EventList::queryInterface (const TUID queriedIid, void** obj)
-{
-    if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, Vst::IEventList::iid))
-    {
-        addRef();
-        *obj = static_cast<Vst::IEventList*> (this);
-        return kResultOk;
-    }
-
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32 PLUGIN_API EventList::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API EventList::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}

@@ -30,6 +30,21 @@ void fillWithPattern (Struct& s)
     std::memset (static_cast<void*> (&s), 0xCC, sizeof (Struct));
 }
 
+// PClassInfo2 and its UTF-16 twin PClassInfoW carry the same fields, each zero-padded.
+template <typename ClassInfo>
+void expectExtendedClassInfo (const ClassInfo& info, const ClassEntry& entry)
+{
+    EXPECT_EQ (Vst3Uid::fromPlatformBytes (info.cid), entry.id);
+    EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
+    EXPECT_TRUE (fieldHolds (info.category, PClassInfo::kCategorySize, entry.category));
+    EXPECT_TRUE (fieldHolds (info.name, PClassInfo::kNameSize, PluginIdentity::name));
+    EXPECT_EQ (info.classFlags, 2u);
+    EXPECT_TRUE (fieldHolds (info.subCategories, ClassInfo::kSubCategoriesSize, PluginIdentity::subCategories));
+    EXPECT_TRUE (fieldHolds (info.vendor, ClassInfo::kVendorSize, PluginIdentity::vendor));
+    EXPECT_TRUE (fieldHolds (info.version, ClassInfo::kVersionSize, PluginIdentity::version));
+    EXPECT_TRUE (fieldHolds (info.sdkVersion, ClassInfo::kVersionSize, PluginIdentity::sdkVersion));
+}
+
 class FactoryTest : public HostFixture
 {
 protected:
@@ -94,21 +109,15 @@ TEST_F (FactoryTest, ClassInfo2GivesEveryFieldWithZeroPadding)
         PClassInfo2 info;
         fillWithPattern (info);
         ASSERT_EQ (factory3().getClassInfo2 (entry.index, &info), kResultOk);
-
-        EXPECT_EQ (Vst3Uid::fromPlatformBytes (info.cid), entry.id);
-        EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
-        EXPECT_TRUE (fieldHolds (info.category, PClassInfo::kCategorySize, entry.category));
-        EXPECT_TRUE (fieldHolds (info.name, PClassInfo::kNameSize, PluginIdentity::name));
-        EXPECT_EQ (info.classFlags, 2u);
-        EXPECT_TRUE (fieldHolds (info.subCategories, PClassInfo2::kSubCategoriesSize, PluginIdentity::subCategories));
-        EXPECT_TRUE (fieldHolds (info.vendor, PClassInfo2::kVendorSize, PluginIdentity::vendor));
-        EXPECT_TRUE (fieldHolds (info.version, PClassInfo2::kVersionSize, PluginIdentity::version));
-        EXPECT_TRUE (fieldHolds (info.sdkVersion, PClassInfo2::kVersionSize, PluginIdentity::sdkVersion));
+        expectExtendedClassInfo (info, entry);
     }
 }
 
 TEST_F (FactoryTest, ClassInfoUnicodeWidensTheTextsAndKeepsTheRest)
 {
+    // The name is 18 UTF-16 units followed by 46 zero units.
+    EXPECT_EQ (std::strlen (PluginIdentity::name), 18u);
+
     for (const auto& entry : classTable)
     {
         SCOPED_TRACE (entry.category);
@@ -116,19 +125,7 @@ TEST_F (FactoryTest, ClassInfoUnicodeWidensTheTextsAndKeepsTheRest)
         PClassInfoW info;
         fillWithPattern (info);
         ASSERT_EQ (factory3().getClassInfoUnicode (entry.index, &info), kResultOk);
-
-        EXPECT_EQ (Vst3Uid::fromPlatformBytes (info.cid), entry.id);
-        EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
-        EXPECT_TRUE (fieldHolds (info.category, PClassInfo::kCategorySize, entry.category));
-        EXPECT_EQ (info.classFlags, 2u);
-        EXPECT_TRUE (fieldHolds (info.subCategories, PClassInfoW::kSubCategoriesSize, PluginIdentity::subCategories));
-
-        // The name is 18 UTF-16 units followed by 46 zero units.
-        EXPECT_EQ (std::strlen (PluginIdentity::name), 18u);
-        EXPECT_TRUE (fieldHolds (info.name, PClassInfo::kNameSize, PluginIdentity::name));
-        EXPECT_TRUE (fieldHolds (info.vendor, PClassInfoW::kVendorSize, PluginIdentity::vendor));
-        EXPECT_TRUE (fieldHolds (info.version, PClassInfoW::kVersionSize, PluginIdentity::version));
-        EXPECT_TRUE (fieldHolds (info.sdkVersion, PClassInfoW::kVersionSize, PluginIdentity::sdkVersion));
+        expectExtendedClassInfo (info, entry);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "tests/host/LinkPeer.h"
 
-#include <ableton/Link.hpp>
+#include "tests/host/HostMessageLoop.h"
 
-#include <thread>
+#include <ableton/Link.hpp>
 
 LinkPeer::LinkPeer (double tempo)
     : link (std::make_unique<ableton::Link> (tempo))
@@ -22,33 +22,13 @@ std::size_t LinkPeer::getNumPeers() const
 
 bool LinkPeer::waitForNumPeers (std::size_t wanted, std::chrono::milliseconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-
-    for (;;)
-    {
-        if (getNumPeers() == wanted)
-            return true;
-
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
+    return HostMessageLoop::runUntil ([&] { return getNumPeers() == wanted; }, timeout);
 }
 
 bool LinkPeer::numPeersStaysAt (std::size_t expected, std::chrono::milliseconds duration) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
-
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (getNumPeers() != expected)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    return getNumPeers() == expected;
+    const auto changed = HostMessageLoop::runUntil ([&] { return getNumPeers() != expected; }, duration);
+    return ! changed;
 }
 
 double LinkPeer::getTempo() const

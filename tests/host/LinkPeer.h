@@ -19,6 +19,7 @@ public:
 
     std::size_t getNumPeers() const;
 
+    // Both wait on the host's message loop (HostMessageLoop), as a host's UI thread would.
     // Polls until the peer count equals the wanted one; false if it did not within the timeout.
     bool waitForNumPeers (std::size_t wanted, std::chrono::milliseconds timeout) const;
 

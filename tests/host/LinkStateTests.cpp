@@ -11,8 +11,9 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// The plug-in's processor switches Link on or off on its one-second timer, which JUCE runs on
-// the plug-in's own message thread: nothing here pumps messages for it, as a host wouldn't.
+// The plug-in's processor switches Link on or off on its one-second timer. On Linux JUCE runs it
+// on the plug-in's own message thread; on Windows only while the host's UI thread dispatches
+// messages, so the waits (LinkPeer's) run the host's message loop.
 class LinkStateTest : public HostFixture
 {
 protected:

@@ -99,38 +99,3 @@ tresult PLUGIN_API MemoryStream::setStreamSize (int64 size)
     data.resize (static_cast<std::size_t> (size));
     return kResultOk;
 }
-
-tresult PLUGIN_API MemoryStream::queryInterface (const TUID queriedIid, void** obj)
-{
-    if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, IBStream::iid))
-    {
-        addRef();
-        *obj = static_cast<IBStream*> (this);
-        return kResultOk;
-    }
-
-    if (FUnknownPrivate::iidEqual (queriedIid, ISizeableStream::iid))
-    {
-        addRef();
-        *obj = static_cast<ISizeableStream*> (this);
-        return kResultOk;
-    }
-
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32 PLUGIN_API MemoryStream::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API MemoryStream::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}

@@ -1,22 +1,18 @@
 #pragma once
 
+#include "tests/host/HostObject.h"
+
 #include <pluginterfaces/base/ibstream.h>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 // The stream a host hands to getState and setState: a growable byte buffer with a position.
-// Destroyed by its own release(), never through an interface pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class MemoryStream : public Steinberg::IBStream,
-                     public Steinberg::ISizeableStream
+class MemoryStream : public HostObject<Steinberg::IBStream, Steinberg::ISizeableStream>
 {
 public:
     MemoryStream() = default;
     explicit MemoryStream (std::vector<std::uint8_t> initialData);
-    virtual ~MemoryStream() = default;
 
     const std::vector<std::uint8_t>& getData() const noexcept   { return data; }
 
@@ -28,13 +24,7 @@ public:
     Steinberg::tresult PLUGIN_API getStreamSize (Steinberg::int64& size) override;
     Steinberg::tresult PLUGIN_API setStreamSize (Steinberg::int64 size) override;
 
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queriedIid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
-
 private:
     std::vector<std::uint8_t> data;
     std::size_t position = 0;
-    std::atomic<Steinberg::uint32> refCount { 1 };
 };
-#pragma GCC diagnostic pop

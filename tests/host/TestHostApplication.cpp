@@ -21,31 +21,3 @@ tresult PLUGIN_API TestHostApplication::createInstance (TUID, TUID, void** obj)
 
     return kResultFalse;
 }
-
-tresult PLUGIN_API TestHostApplication::queryInterface (const TUID queriedIid, void** obj)
-{
-    if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, Vst::IHostApplication::iid))
-    {
-        addRef();
-        *obj = static_cast<Vst::IHostApplication*> (this);
-        return kResultOk;
-    }
-
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32 PLUGIN_API TestHostApplication::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API TestHostApplication::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}

@@ -19,31 +19,11 @@ tresult PLUGIN_API TestPlugFrame::resizeView (IPlugView* view, ViewRect* newSize
 
 tresult PLUGIN_API TestPlugFrame::queryInterface (const TUID queriedIid, void** obj)
 {
-    if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, IPlugFrame::iid))
-    {
-        addRef();
-        *obj = static_cast<IPlugFrame*> (this);
-        return kResultOk;
-    }
+    const auto result = HostObject::queryInterface (queriedIid, obj);
 
-    if (runLoop != nullptr)
+    // What the frame itself lacks, the run loop may offer.
+    if (result == kNoInterface && runLoop != nullptr)
         return runLoop->queryInterface (queriedIid, obj);
 
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32 PLUGIN_API TestPlugFrame::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API TestPlugFrame::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/host/HostObject.h"
+
 #include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/gui/iplugview.h>
 
@@ -7,14 +9,11 @@
 
 // The host window's side of an editor view: it grants every resize the view asks for and, on
 // Linux, hands out the host's run loop.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class TestPlugFrame : public Steinberg::IPlugFrame
+class TestPlugFrame : public HostObject<Steinberg::IPlugFrame>
 {
 public:
     // runLoop: the object answering for IRunLoop, or null where the platform has none.
     explicit TestPlugFrame (Steinberg::FUnknown* runLoop);
-    virtual ~TestPlugFrame() = default;
 
     Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
@@ -22,13 +21,9 @@ public:
     const Steinberg::ViewRect& getLastSize() const      { return lastSize; }
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queriedIid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
 
 private:
     Steinberg::IPtr<Steinberg::FUnknown> runLoop;
     Steinberg::ViewRect lastSize {};
     std::atomic<int> resizeRequests { 0 };
-    std::atomic<Steinberg::uint32> refCount { 1 };
 };
-#pragma GCC diagnostic pop

@@ -90,31 +90,3 @@ tresult PLUGIN_API TestRunLoop::unregisterTimer (Linux::ITimerHandler* handler)
                   timers.end());
     return kResultTrue;
 }
-
-tresult PLUGIN_API TestRunLoop::queryInterface (const TUID queriedIid, void** obj)
-{
-    if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, Linux::IRunLoop::iid))
-    {
-        addRef();
-        *obj = static_cast<Linux::IRunLoop*> (this);
-        return kResultOk;
-    }
-
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32 PLUGIN_API TestRunLoop::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API TestRunLoop::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
-}

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "tests/host/HostObject.h"
+
 #include <pluginterfaces/gui/iplugview.h>
 
-#include <atomic>
 #include <chrono>
 #include <vector>
 
 // A Linux host's UI event loop as the plug-in sees it through IRunLoop: the plug-in registers
 // its file descriptors and timers, and runFor() waits on them and calls the plug-in back on the
 // calling thread, the host's UI thread.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class TestRunLoop : public Steinberg::Linux::IRunLoop
+class TestRunLoop : public HostObject<Steinberg::Linux::IRunLoop>
 {
 public:
     TestRunLoop() = default;
-    virtual ~TestRunLoop() = default;
 
     void runFor (std::chrono::milliseconds duration);
 
@@ -27,10 +25,6 @@ public:
     Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
                                                  Steinberg::Linux::TimerInterval milliseconds) override;
     Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override;
-
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queriedIid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
 
 private:
     struct EventHandlerEntry
@@ -50,6 +44,4 @@ private:
 
     std::vector<EventHandlerEntry> eventHandlers;
     std::vector<TimerEntry> timers;
-    std::atomic<Steinberg::uint32> refCount { 1 };
 };
-#pragma GCC diagnostic pop

@@ -1,11 +1,10 @@
 #include "tests/host/HostFixture.h"
+#include "tests/host/HostMessageLoop.h"
 #include "tests/host/HostTransport.h"
 #include "tests/host/LinkPeer.h"
 
 #include <chrono>
 #include <cmath>
-#include <functional>
-#include <thread>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -14,21 +13,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int32 blockSize = 512;
-
-bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-
-        std::this_thread::sleep_for (10ms);
-    }
-
-    return true;
-}
 
 // Link shares the beat only within the quantum: peers may count whole bars differently.
 double beatOffsetInBar (double peerBeat, double hostBeat)
@@ -44,7 +28,8 @@ bool tempoIs (const LinkPeer& peer, double bpm)
 }
 
 // A host playing in real time with the plug-in in its session, and another Link application on
-// the same network that should follow the host's tempo and beat.
+// the same network that should follow the host's tempo and beat. The test's thread is the host's
+// UI thread and waits on its message loop; blocks go in on HostTransport's audio thread.
 class TransportLinkTest : public HostFixture
 {
 protected:
@@ -76,7 +61,7 @@ protected:
     {
         for (int i = 0; i < samples; ++i)
         {
-            std::this_thread::sleep_for (100ms);
+            HostMessageLoop::runFor (100ms);
 
             const auto now = peer->getClockNow();
             double hostBeat = 0.0;
@@ -99,7 +84,7 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
     transport->setTempo (133.0);
     transport->start();
 
-    EXPECT_TRUE (waitUntil ([&] { return tempoIs (*peer, 133.0); }, 3s))
+    EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s))
         << "peer tempo " << peer->getTempo();
 
     // A block lasts 0.024 beats at 133 BPM; the beat may lag by a little more than that.
@@ -114,10 +99,10 @@ TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
 {
     transport->setTempo (133.0);
     transport->start();
-    ASSERT_TRUE (waitUntil ([&] { return tempoIs (*peer, 133.0); }, 3s));
+    ASSERT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s));
 
     transport->setTempo (90.0);
-    EXPECT_TRUE (waitUntil ([&] { return tempoIs (*peer, 90.0); }, 3s))
+    EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 90.0); }, 3s))
         << "peer tempo " << peer->getTempo();
 
     expectPeerBeatFollowsHost (5, 0.05);

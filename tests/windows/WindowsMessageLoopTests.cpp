@@ -1,14 +1,14 @@
-// The plug-in under a Windows host: JUCE's timers reach the plug-in through its hidden message
-// window, so they run only while the host's UI thread dispatches messages, as every Windows
-// host's does. With that loop running, the plug-in's one-second timer switches Link on.
-#include "tests/host/HostFixture.h"
-#include "tests/host/LinkPeer.h"
+// The host's UI message loop on Windows: JUCE's timers and async callbacks reach the plug-in
+// through its hidden message window, posted from other threads, so the host's waits must
+// dispatch them on the thread that created the plug-in. The Link suites rely on that.
+#include "tests/host/HostMessageLoop.h"
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -17,68 +17,92 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// The host's UI loop: dispatches this thread's messages until the condition holds or time is up.
-bool dispatchMessagesUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
+constexpr UINT testMessage = WM_APP + 1;
+constexpr wchar_t windowClassName[] = L"VemraHostMessageLoopTest";
 
-    for (;;)
-    {
-        MSG message;
-        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage (&message);
-            DispatchMessageW (&message);
-        }
-
-        if (condition())
-            return true;
-
-        if (Clock::now() >= deadline)
-            return false;
-
-        std::this_thread::sleep_for (5ms);
-    }
-}
-
-class WindowsMessageLoopTest : public HostFixture
+// A hidden message window on the host's UI thread, like the plug-in's, that notes which thread
+// its messages arrive on.
+class WindowsMessageLoopTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
-        peer = std::make_unique<LinkPeer>();
+        WNDCLASSW windowClass {};
+        windowClass.lpfnWndProc = windowProc;
+        windowClass.hInstance = GetModuleHandleW (nullptr);
+        windowClass.lpszClassName = windowClassName;
+        RegisterClassW (&windowClass);
+
+        window = CreateWindowW (windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+        ASSERT_NE (window, nullptr) << "CreateWindowW failed: " << GetLastError();
+        receivedOnThread = 0;
+        received = 0;
     }
 
     void TearDown() override
     {
-        peer.reset();
-        HostFixture::TearDown();
+        if (window != nullptr)
+            DestroyWindow (window);
+
+        UnregisterClassW (windowClassName, GetModuleHandleW (nullptr));
     }
 
-    bool peerCountBecomes (std::size_t wanted, std::chrono::milliseconds timeout)
+    static LRESULT CALLBACK windowProc (HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        return dispatchMessagesUntil ([&] { return peer->getNumPeers() == wanted; }, timeout);
+        if (message != testMessage)
+            return DefWindowProcW (hwnd, message, wParam, lParam);
+
+        receivedOnThread = GetCurrentThreadId();
+        ++received;
+        return 0;
     }
 
-    std::unique_ptr<LinkPeer> peer;
+    HWND window = nullptr;
+    static inline std::atomic<DWORD> receivedOnThread { 0 };
+    static inline std::atomic<int> received { 0 };
 };
 }
 
-TEST_F (WindowsMessageLoopTest, PluginJoinsTheLinkSessionAtTheFirstTimerTick)
+TEST_F (WindowsMessageLoopTest, MessagesPostedFromAnotherThreadAreDispatchedOnTheUiThread)
 {
-    const auto created = Clock::now();
-    createInstance();
+    std::thread poster ([this] { PostMessageW (window, testMessage, 0, 0); });
+    poster.join();
 
-    ASSERT_TRUE (peerCountBecomes (1, 10s)) << "the plug-in never joined the Link session";
-    EXPECT_GE (Clock::now() - created, 500ms) << "Link was on before the first timer tick";
+    // Nothing is dispatched outside the loop.
+    EXPECT_EQ (received.load(), 0);
+
+    EXPECT_TRUE (HostMessageLoop::runUntil ([] { return received.load() > 0; }, 5s));
+    EXPECT_EQ (received.load(), 1);
+    EXPECT_EQ (receivedOnThread.load(), GetCurrentThreadId());
 }
 
-TEST_F (WindowsMessageLoopTest, PluginLeavesTheSessionWhenDestroyed)
+TEST_F (WindowsMessageLoopTest, RunForKeepsDispatchingForTheWholeDuration)
 {
-    createInstance();
-    ASSERT_TRUE (peerCountBecomes (1, 10s));
+    std::atomic<bool> posting { true };
+    std::thread poster ([&]
+    {
+        while (posting)
+        {
+            PostMessageW (window, testMessage, 0, 0);
+            std::this_thread::sleep_for (50ms);
+        }
+    });
 
-    destroyInstances();
-    EXPECT_TRUE (peerCountBecomes (0, 10s)) << "the plug-in's Link peer outlived the instance";
+    const auto started = Clock::now();
+    HostMessageLoop::runFor (500ms);
+    const auto ranFor = Clock::now() - started;
+    posting = false;
+    poster.join();
+
+    EXPECT_GE (ranFor, 500ms);
+    // A message every 50 ms, dispatched through the whole half second, not just at its start.
+    EXPECT_GE (received.load(), 5);
+    EXPECT_EQ (receivedOnThread.load(), GetCurrentThreadId());
+}
+
+TEST_F (WindowsMessageLoopTest, RunUntilGivesUpAtItsTimeout)
+{
+    const auto started = Clock::now();
+    EXPECT_FALSE (HostMessageLoop::runUntil ([] { return false; }, 300ms));
+    EXPECT_GE (Clock::now() - started, 300ms);
 }
