@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "support/PixelAssertions.h"
 
 #include <cmath>
 #include <functional>
@@ -41,16 +42,7 @@ namespace
     ::testing::AssertionResult colourNear (const juce::Image& image, int x, int y, juce::Colour expected,
                                            int tolerance = 2)
     {
-        const auto actual = image.getPixelAt (x, y);
-        const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-
-        if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
-            && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got "
-                                             << actual.toDisplayString (true) << ", expected "
-                                             << expected.toDisplayString (true);
+        return pixelNear (image, x, y, expected, tolerance);
     }
 
     // Points where one region alone decides the colour, away from text, logo and edges.

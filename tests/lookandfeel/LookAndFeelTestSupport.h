@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/IosLookAndFeel.h"
+#include "support/PixelAssertions.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 // Rendering helpers: widgets are painted with the software renderer into ARGB images, over an
@@ -48,16 +48,7 @@ inline juce::Colour over (juce::Colour colour, juce::Colour base = backdrop)
 inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected,
                                            int tolerance = 1)
 {
-    const auto actual = image.getPixelAt (x, y);
-    const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-
-    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
-        && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
-        return ::testing::AssertionSuccess();
-
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                         << actual.toDisplayString (true) << ", expected "
-                                         << expected.toDisplayString (true);
+    return pixelNear (image, x, y, expected, tolerance);
 }
 
 inline bool isBackdrop (const juce::Image& image, int x, int y, juce::Colour fill = backdrop)
