@@ -58,11 +58,19 @@ void HostTransport::run()
         if (isPlaying)
         {
             {
-                const std::lock_guard<std::mutex> lock (lastBlockLock);
-                haveLastBlock = true;
-                lastBlockTime = processedAt;
-                lastBlockBeat = beat;
-                lastBlockTempo = bpm;
+                const std::lock_guard<std::mutex> lock (beatLineLock);
+
+                if (beatLine.n == 0.0 || beatLine.tempo != bpm)
+                    beatLine = { processedAt, bpm };
+
+                const auto t = std::chrono::duration<double> (processedAt - beatLine.origin).count();
+                beatLine.n += 1.0;
+                beatLine.sumT += t;
+                beatLine.sumB += beat;
+                beatLine.sumTT += t * t;
+                beatLine.sumTB += t * beat;
+                beatLine.lastT = t;
+                beatLine.lastB = beat;
             }
 
             position += blockSize;
@@ -76,12 +84,24 @@ void HostTransport::run()
 
 bool HostTransport::getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const
 {
-    const std::lock_guard<std::mutex> lock (lastBlockLock);
+    const std::lock_guard<std::mutex> lock (beatLineLock);
+    const auto& line = beatLine;
 
-    if (! haveLastBlock)
+    if (line.n == 0.0)
         return false;
 
-    const auto elapsedSeconds = std::chrono::duration<double> (linkTime - lastBlockTime).count();
-    beat = lastBlockBeat + elapsedSeconds * lastBlockTempo / 60.0;
+    const auto t = std::chrono::duration<double> (linkTime - line.origin).count();
+    const auto denominator = line.n * line.sumTT - line.sumT * line.sumT;
+
+    // One block alone (or blocks at one instant) gives no line: go on from the last block.
+    if (line.n < 2.0 || denominator <= 0.0)
+    {
+        beat = line.lastB + (t - line.lastT) * line.tempo / 60.0;
+        return true;
+    }
+
+    const auto slope = (line.n * line.sumTB - line.sumT * line.sumB) / denominator;
+    const auto intercept = (line.sumB - slope * line.sumT) / line.n;
+    beat = intercept + slope * t;
     return true;
 }

@@ -29,8 +29,9 @@ public:
     std::int64_t getBlocksProcessed() const noexcept    { return blocksProcessed; }
     bool allBlocksSucceeded() const noexcept            { return ! anyBlockFailed; }
 
-    // The host's beat at a moment of Link's clock (microseconds), from the last block before it;
-    // false until a playing block went in.
+    // The host's beat at a moment of Link's clock (microseconds): the straight line through the
+    // (time, beat) of every playing block since the tempo last changed, which evens out the audio
+    // thread's wake-up jitter as the host's audio clock would; false until a playing block went in.
     bool getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const;
 
 private:
@@ -46,10 +47,18 @@ private:
     std::atomic<std::int64_t> blocksProcessed { 0 };
     std::atomic<bool> anyBlockFailed { false };
 
-    mutable std::mutex lastBlockLock;
-    bool haveLastBlock = false;
-    std::chrono::microseconds lastBlockTime { 0 };
-    double lastBlockBeat = 0.0, lastBlockTempo = 120.0;
+    // Least-squares sums over the playing blocks of the current tempo; times in seconds from the
+    // segment's first block, so the sums keep their precision.
+    struct BeatLine
+    {
+        std::chrono::microseconds origin { 0 };
+        double tempo = 0.0;
+        double n = 0.0, sumT = 0.0, sumB = 0.0, sumTT = 0.0, sumTB = 0.0;
+        double lastT = 0.0, lastB = 0.0;
+    };
+
+    mutable std::mutex beatLineLock;
+    BeatLine beatLine;
 
     std::thread audioThread;
 };

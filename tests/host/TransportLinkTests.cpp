@@ -2,6 +2,7 @@
 #include "tests/host/HostMessageLoop.h"
 #include "tests/host/HostTransport.h"
 #include "tests/host/LinkPeer.h"
+#include "tests/host/StateBlock.h"
 
 #include <chrono>
 #include <cmath>
@@ -87,8 +88,17 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
     EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s))
         << "peer tempo " << peer->getTempo();
 
-    // A block lasts 0.024 beats at 133 BPM; the beat may lag by a little more than that.
-    expectPeerBeatFollowsHost (10, 0.05);
+    // Within 1 ms of the host's beat at the same moment of the clock.
+    expectPeerBeatFollowsHost (10, 0.001 * 133.0 / 60.0);
+
+    // The host stops: the session keeps its tempo.
+    transport->setPlaying (false);
+    HostMessageLoop::runFor (500ms);
+    EXPECT_TRUE (tempoIs (*peer, 133.0)) << "peer tempo " << peer->getTempo();
+
+    // Link switched off (a saved "off" setting restored): the peer is alone again.
+    ASSERT_EQ (instance->setState (StateBlock::withLinkEnabled (instance->getState(), false)), kResultTrue);
+    EXPECT_TRUE (peer->waitForNumPeers (0, 2500ms));
 
     transport->stop();
     EXPECT_TRUE (transport->allBlocksSucceeded());
