@@ -26,8 +26,19 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts" "$work/src"
 
 # A private source list: the machine's own apt set-up needs no deb-src entry.
+# Its mirror is the one the machine's apt already uses for this release.
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" \
+mirror() { apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 2>/dev/null | awk -v s="$suite" '$1 == s { print $2; exit }'; }
+uri=$(mirror)
+if [ -z "$uri" ]; then
+    apt-get update -qq
+    uri=$(mirror)
+fi
+if [ -z "$uri" ]; then
+    echo "build-mingw-deps.sh: no apt source for $suite is configured" >&2
+    exit 1
+fi
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main" \
     > "$work/apt/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/parts"
           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
