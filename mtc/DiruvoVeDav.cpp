@@ -28,6 +28,13 @@ TimeCode splitFrames (int frames, int fps)
              (frames / 3600 / fps) % 24 };
 }
 
+// The five values every time-code callback takes: frame, seconds, minutes, hours and the type.
+void callWithTimeCode (const DiruvoVeDav::TimeCodeCallback& target, const TimeCode& tc, int rateType)
+{
+    if (target)
+        target ((uint8_t) tc.frame, (uint8_t) tc.seconds, (uint8_t) tc.minutes, (uint8_t) tc.hours, (uint8_t) rateType);
+}
+
 int32_t clampToInt32 (int64_t value)
 {
     return (int32_t) std::clamp<int64_t> (value,
@@ -211,27 +218,19 @@ void DiruvoVeDav::scheduleQuarterFrames (int frames, int rateType, int baseTimeM
         pendingQuarterFrames.push_back ({ addWrapping (baseTimeMs, offset), k, quarterFramePieces[(size_t) k] });
     }
 
-    if (onQuarterFrameCycle)
-        onQuarterFrameCycle ((uint8_t) tc.frame, (uint8_t) tc.seconds, (uint8_t) tc.minutes,
-                             (uint8_t) tc.hours, (uint8_t) rateType);
+    callWithTimeCode (onQuarterFrameCycle, tc, rateType);
 }
 
 void DiruvoVeDav::sendFrameToOnFrame (int frames, int rateType)
 {
-    if (! onFrame)
-        return;
-
-    const auto tc = splitFrames (frames, framesPerSecond (rateType));
-    onFrame ((uint8_t) tc.frame, (uint8_t) tc.seconds, (uint8_t) tc.minutes, (uint8_t) tc.hours, (uint8_t) rateType);
+    if (onFrame)
+        callWithTimeCode (onFrame, splitFrames (frames, framesPerSecond (rateType)), rateType);
 }
 
 void DiruvoVeDav::sendFullFrameMessage (int frames, int rateType)
 {
-    if (! sendFullFrame)
-        return;
-
-    const auto tc = splitFrames (frames, framesPerSecond (rateType));
-    sendFullFrame ((uint8_t) tc.frame, (uint8_t) tc.seconds, (uint8_t) tc.minutes, (uint8_t) tc.hours, (uint8_t) rateType);
+    if (sendFullFrame)
+        callWithTimeCode (sendFullFrame, splitFrames (frames, framesPerSecond (rateType)), rateType);
 }
 
 void DiruvoVeDav::start (double positionMs, int rateType, Driver driver)
