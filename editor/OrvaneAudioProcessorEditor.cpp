@@ -19,23 +19,27 @@ namespace
     constexpr float boxAspect = 2.4745166f;
     constexpr double flashWindow = 0.15;
     constexpr int timerIntervalMs = 40;
-
-    // A fresh decode for every editor: halving the alphas of an image that is shared (as a
-    // cached one would be) would dim the logo again in each editor opened after it.
-    juce::Image decodeLogo()
-    {
-        return juce::ImageFileFormat::loadFrom (VemraBinaryData::logo_png,
-                                                static_cast<size_t> (VemraBinaryData::logo_pngSize));
-    }
 }
 
 OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
+    : OrvaneAudioProcessorEditor (p, VemraBinaryData::logo_png, static_cast<size_t> (VemraBinaryData::logo_pngSize))
+{
+}
+
+// A fresh decode for every editor: halving the alphas of an image that is shared (as a cached
+// one would be) would dim the logo again in each editor opened after it.
+OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p,
+                                                        const void* logoPng, size_t logoPngSize)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      logo (decodeLogo())
+      logo (juce::ImageFileFormat::loadFrom (logoPng, logoPngSize))
 {
     setLookAndFeel (&lookAndFeel);
-    logo.multiplyAllAlphas (0.5f);
+
+    // JUCE writes through a null image's pixel data; an undecodable logo simply isn't drawn.
+    if (logo.isValid())
+        logo.multiplyAllAlphas (0.5f);
+
     startTimer (timerIntervalMs);
     setSize (340, 190);
 }

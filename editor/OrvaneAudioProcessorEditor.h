@@ -4,6 +4,7 @@
 
 #include "editor/IosLookAndFeel.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class OrvaneAudioProcessor;
@@ -49,6 +50,9 @@ public:
     static float flashLevelAt (double beatPhase) noexcept;
 
 private:
+    // The logo's PNG bytes come in here so a test can hand over artwork that does not decode.
+    OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p, const void* logoPng, size_t logoPngSize);
+
     void updateGloss (int width, int height);
     bool isOverToggleArea (const juce::MouseEvent& e) const noexcept;
     void updateHover (const juce::MouseEvent& e);

@@ -149,8 +149,7 @@ void OrvaneAudioProcessor::publishLastPosition()
     const auto bpm = lastPosition.getBpm();
     const bool hasBpm = bpm.hasValue() && std::isfinite (*bpm);
 
-    lastPositionBpm = hasBpm ? *bpm : 0.0;
-    lastPositionHasBpm = hasBpm;
+    lastPositionBpm = hasBpm ? *bpm : std::numeric_limits<double>::quiet_NaN();
 }
 
 double OrvaneAudioProcessor::blockTempo() const
@@ -289,10 +288,12 @@ bool OrvaneAudioProcessor::isAbletonLiveHostType (juce::PluginHostType::HostType
 
 juce::Optional<double> OrvaneAudioProcessor::getLastPositionBpm() const
 {
-    if (lastPositionHasBpm)
-        return lastPositionBpm.get();
+    const auto bpm = lastPositionBpm.get();
 
-    return {};
+    if (std::isnan (bpm))
+        return {};
+
+    return bpm;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

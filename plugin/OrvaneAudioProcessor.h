@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // The plug-in's audio processor: drives the Link session from the host's transport on every
 // block and keeps Link's on/off state equal to the user's setting.
@@ -55,8 +56,8 @@ public:
     // The host's position of the last block that had one. Audio thread only; the editor reads
     // the published tempo through getLastPositionBpm().
     juce::AudioPlayHead::PositionInfo lastPosition;
-    RelaxedAtomic<double> lastPositionBpm { 0.0 };
-    RelaxedAtomic<bool> lastPositionHasBpm { false };
+    // One value, NaN for "no tempo", so a paint never pairs one block's flag with another's tempo.
+    RelaxedAtomic<double> lastPositionBpm { std::numeric_limits<double>::quiet_NaN() };
 
     RelaxedAtomic<bool> linkEnabled { true };
 

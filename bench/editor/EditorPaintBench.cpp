@@ -16,7 +16,6 @@ namespace
         processor.hostPlaying = status == Status::playingFlash;
         processor.hostTempo = 120.0;
         processor.lastPositionBpm = 120.0;
-        processor.lastPositionHasBpm = true;
         processor.beatPhase = 0.03;
 
         OrvaneAudioProcessorEditor editor (processor);

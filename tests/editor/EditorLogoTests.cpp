@@ -125,6 +125,35 @@ TEST (EditorLogo, LogoIsDrawnIntoItsSquare)
     EXPECT_EQ (outside, 0);
 }
 
+TEST (EditorLogo, UndecodableLogoIsLeftOutAndEverythingElseDraws)
+{
+    // What a missing logo should look like: the shipped panel with its logo blanked.
+    OrvaneAudioProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> shipped (processor.createEditor());
+    auto& shippedLogo = const_cast<juce::Image&> (EditorAccess::logo (dynamic_cast<OrvaneAudioProcessorEditor&> (*shipped)));
+    shippedLogo.clear (shippedLogo.getBounds());
+    const auto expected = renderOf (*shipped);
+
+    // Bytes no image format claims. (A damaged PNG is no use here: JUCE's PNG reader, built
+    // against the system's libpng, carries on after libpng reports the damage and crashes.)
+    const juce::String notAnImage ("not an image at all");
+
+    struct Case { const char* name; const void* data; size_t size; };
+    const Case cases[] = {
+        { "no bytes", nullptr, 0 },
+        { "text", notAnImage.toRawUTF8(), notAnImage.getNumBytesAsUTF8() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto editor = EditorAccess::withLogo (processor, c.data, c.size);
+        ASSERT_FALSE (EditorAccess::logo (*editor).isValid());
+
+        EXPECT_EQ (differingPixels (renderOf (*editor), expected), 0);
+    }
+}
+
 // Writes the docs picture: Link on, the host playing at 120 BPM just after a beat, as a real
 // block leaves the processor. Run with --gtest_also_run_disabled_tests and VEMRA_EDITOR_PNG=<path>.
 TEST (EditorSnapshot, DISABLED_WritesThePanel)

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -205,6 +207,42 @@ INSTANTIATE_TEST_SUITE_P (Statuses, EditorStatusPaint, ::testing::Values (
     StatusCase { true, false, true, linkStopped },
     StatusCase { true, true, false, linkPlaying },
     StatusCase { true, true, true, linkPlaying }));
+
+//==============================================================================
+// The texts as drawn, whole panel against a reference rendering of the expected texts.
+struct TextCase
+{
+    const char* name;
+    bool linkEnabled;
+    juce::Optional<double> bpm;
+    bool playing;
+    const char* tempo;
+    const char* status;
+};
+
+void PrintTo (const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorTextPaint : public EditorTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P (EditorTextPaint, TextsAreDrawnInTheirRectangles)
+{
+    const auto c = GetParam();
+    processor.linkEnabled = c.linkEnabled;
+    processor.lastPositionBpm = c.bpm.orFallback (std::numeric_limits<double>::quiet_NaN());
+    setPlaying (c.playing, 0.0);
+    editor->timerCallback();
+
+    EXPECT_TRUE (showsTexts (c.tempo, c.status));
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, EditorTextPaint, ::testing::Values (
+    TextCase { "on_stopped_120", true, 120.0, false, "120.0", "Waiting for Links" },
+    TextCase { "off_without_tempo", false, {}, false, "---", "Disabled" },
+    // Over a flashing band, rounded to one decimal.
+    TextCase { "playing_98_76", true, 98.76, true, "98.8", "Waiting for Links" },
+    // Wider than the tempo's 80 px: cut short with an ellipsis.
+    TextCase { "tempo_too_wide", true, 1.0e12, false, "1000000000000.0", "Waiting for Links" }),
+    [] (const ::testing::TestParamInfo<TextCase>& param) { return std::string (param.param.name); });
 
 //==============================================================================
 TEST_F (EditorTest, BeatBandFlashesWhilePlaying)

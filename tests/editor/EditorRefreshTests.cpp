@@ -109,8 +109,39 @@ TEST (EditorRestore, StateRestoredBeforeOpeningRepaintsOnceAtTheFirstTick)
 
 TEST_F (EditorTest, TimerRunsOnTheMessageThread)
 {
+    // Nothing moves until the message loop runs the editor's timer.
     setPlaying (true, 0.0);
-    EXPECT_TRUE (MessagePump::runUntil ([this] { return EditorAccess::flashLevel (*editor) == 1.0f; }, 2000));
+    juce::Thread::sleep (100);
+    EXPECT_EQ (EditorAccess::flashLevel (*editor), 0.0f);
+    EXPECT_EQ (repaints, 0);
+
+    EXPECT_TRUE (MessagePump::runUntil ([this] { return EditorAccess::flashLevel (*editor) == 1.0f && repaints > 0; }, 2000));
+    EXPECT_EQ (offThreadRepaints, 0);
+}
+
+// An independent Link peer on the test's private network joins and leaves while the editor is
+// open: the panel follows on the editor's own timer and repaints for each change.
+TEST_F (EditorTest, PeerJoiningAndLeavingRepaintsEachTime)
+{
+    processor.linkBridge.applyEnabled (true);
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return EditorAccess::lastPeerCount (*editor) == 0; }, 2000));
+    EXPECT_TRUE (showsTexts ("---", "Waiting for Links"));
+
+    ableton::Link peer (120.0);
+
+    struct Step { bool peerEnabled; int peers; const char* status; };
+
+    for (const auto& step : { Step { true, 1, "1 Link" }, Step { false, 0, "Waiting for Links" } })
+    {
+        SCOPED_TRACE (step.status);
+        repaints = 0;
+        peer.enable (step.peerEnabled);
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return EditorAccess::lastPeerCount (*editor) == step.peers; }, 10000));
+        EXPECT_EQ (repaints, 1);
+        EXPECT_EQ (offThreadRepaints, 0);
+        EXPECT_TRUE (showsTexts ("---", step.status));
+    }
 }
 
 //==============================================================================

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 
 using namespace transport_test;
 using Access = OrvaneAudioProcessorTestAccess;
@@ -250,4 +252,54 @@ TEST (HostPositionPublished, EditorSeesTheTempoOfTheLastRecord)
 
     runner.run (positionAt (2536, notANumber, true));
     EXPECT_FALSE (p.getLastPositionBpm().hasValue()) << "not a number counts as no tempo";
+}
+
+// The editor reads the tempo while the audio thread writes it. Blocks alternate between a host
+// that gives 120 BPM and one that gives none: every read must be one of the two, never a tempo
+// from one block paired with the other block's "has a tempo".
+TEST (HostPositionPublished, EditorNeverSeesAHalfWrittenTempo)
+{
+    OrvaneAudioProcessor processor;
+    processor.linkEnabled = false;
+    processor.setRateAndBufferSizeDetails (44100.0, 16);
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (1, 16);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 400000; ++block)
+        {
+            playHead.position = positionAt (block * 16, (block & 1) == 0 ? juce::Optional<double> (120.0)
+                                                                          : juce::Optional<double>(), true);
+            processor.processBlock (buffer, midi);
+        }
+
+        done = true;
+    });
+
+    long reads = 0, withTempo = 0, without = 0, torn = 0;
+
+    while (! done)
+    {
+        const auto bpm = processor.getLastPositionBpm();
+        ++reads;
+
+        if (! bpm.hasValue())
+            ++without;
+        else if (*bpm == 120.0)
+            ++withTempo;
+        else
+            ++torn;
+    }
+
+    audio.join();
+    processor.setPlayHead (nullptr);
+
+    EXPECT_EQ (torn, 0) << "of " << reads << " reads";
+    EXPECT_GT (withTempo, 0);
+    EXPECT_GT (without, 0);
 }
