@@ -147,9 +147,46 @@ TEST (IosComboBox, NothingSelectedTextIsDarkened)
         }
 
     EXPECT_NEAR (brightest, 157, 2) << "220 / 1.4, truncated";
+}
 
-    const auto ink = inkBounds (image, juce::Colours::black, image.getBounds());
-    EXPECT_GE (ink.getX(), 4);
-    EXPECT_LE (ink.getHeight(), 12) << "14-px font";
+TEST (IosComboBox, NothingSelectedTextIsFontHeightHighInItsArea)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        juce::Justification justification;
+        juce::String text;
+    };
+
+    // The box's own font is min(16, 0.85 x height): 16, 10.2 and 16 here; the text is 14 high.
+    const Case cases[] = {
+        { "24 high", 200, 24, juce::Justification::centredLeft, "Choose a port" },
+        { "12 high", 200, 12, juce::Justification::centredLeft, "Choose a port" },
+        { "centred, cut with an ellipsis", 70, 30, juce::Justification::centred, "Choose a port first" },
+    };
+
+    IosLookAndFeel lf;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Box b (lf, c.width, c.height);
+        b.box.setJustificationType (c.justification);
+        b.box.setTextWhenNothingSelected (c.text);
+
+        const auto image = draw (c.width, c.height, [&] (juce::Graphics& g)
+                                 { lf.drawComboBoxTextWhenNothingSelected (g, b.box, b.label()); });
+
+        const auto reference = draw (c.width, c.height, [&] (juce::Graphics& g)
+        {
+            g.setFont (lf.getComboBoxFont (b.box).withHeight (14.0f));
+            g.setColour (b.box.findColour (juce::ComboBox::textColourId).darker (0.4f));
+            g.drawText (c.text, juce::Rectangle<float> (4.0f, 1.0f, (float) c.width - 6.0f, (float) c.height - 1.0f),
+                        c.justification, true);
+        });
+
+        EXPECT_TRUE (sameImage (image, reference));
+    }
 }
 } // namespace

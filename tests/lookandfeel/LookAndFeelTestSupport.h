@@ -89,6 +89,34 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Colour fi
     return box;
 }
 
+// A drawing against a reference rendering of what it should be, pixel for pixel in the area.
+inline ::testing::AssertionResult sameImage (const juce::Image& actual, const juce::Image& expected,
+                                             juce::Rectangle<int> area)
+{
+    int differing = 0;
+    juce::Rectangle<int> where;
+    area = area.getIntersection (actual.getBounds()).getIntersection (expected.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (actual.getPixelAt (x, y) != expected.getPixelAt (x, y))
+            {
+                const juce::Rectangle<int> p (x, y, 1, 1);
+                where = differing++ == 0 ? p : where.getUnion (p);
+            }
+
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << differing << " pixels differ from the reference, within "
+                                         << where.toString();
+}
+
+inline ::testing::AssertionResult sameImage (const juce::Image& actual, const juce::Image& expected)
+{
+    return sameImage (actual, expected, actual.getBounds());
+}
+
 // Popup menus place themselves on a display, even inside a parent component.
 inline bool hasDisplay()
 {

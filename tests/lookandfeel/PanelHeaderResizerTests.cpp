@@ -60,6 +60,34 @@ TEST (IosPropertyPanel, OpenAndClosedSections)
     }
 }
 
+TEST (IosPropertyPanel, SectionTitleIsSeventyPercentOfTheHeaderAtMost18)
+{
+    struct Case { int height; float fontHeight; };
+    const Case cases[] = { { 50, 18.0f }, { 24, 16.8f }, { 20, 14.0f } };
+
+    IosLookAndFeel lf;
+    const int w = 240;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.height);
+        const auto header = draw (w, c.height, [&] (juce::Graphics& g)
+                                  { lf.drawPropertyPanelSectionHeader (g, "General", true, w, c.height); });
+
+        // The untitled header, then the title left-aligned from x 20 at the expected size.
+        const auto reference = draw (w, c.height, [&] (juce::Graphics& g)
+        {
+            lf.drawPropertyPanelSectionHeader (g, {}, true, w, c.height);
+            g.setColour (juce::Colour (0xffc8c8c8));
+            g.setFont (c.fontHeight);
+            g.drawText ("General", juce::Rectangle<float> (20.0f, 0.0f, (float) w - 40.0f, (float) c.height),
+                        juce::Justification::centredLeft, true);
+        });
+
+        EXPECT_TRUE (sameImage (header, reference));
+    }
+}
+
 //==============================================================================
 struct HeaderFixture
 {

@@ -94,6 +94,40 @@ TEST (IosPopupMenu, ItemDrawing)
     }
 }
 
+TEST (IosPopupMenu, ShortcutIsSmallerNarrowerAndEndsThirtyPixelsIn)
+{
+    struct Case { const char* name; bool highlighted; juce::String shortcut; };
+    const Case cases[] = {
+        { "plain", false, "Ctrl+Q" },
+        { "highlighted", true, "Ctrl+Shift+Q" },
+        { "too long, cut with an ellipsis", false, "Ctrl+Alt+Shift+Command+Option+Function+Q" },
+    };
+
+    IosLookAndFeel lf;
+    const juce::Rectangle<int> area (0, 0, 200, 22);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto item = draw (200, 22, [&] (juce::Graphics& g)
+                                { lf.drawPopupMenuItem (g, area, false, true, c.highlighted, false, false,
+                                                        "Item", c.shortcut, nullptr, nullptr); });
+
+        // The item without a shortcut, then the shortcut at 0.75 of the 14-px item font and
+        // 0.95 of its width, right-aligned in (10, 0, 160, 22).
+        const auto reference = draw (200, 22, [&] (juce::Graphics& g)
+        {
+            lf.drawPopupMenuItem (g, area, false, true, c.highlighted, false, false, "Item", {}, nullptr, nullptr);
+            g.setFont (juce::Font (10.5f).withHorizontalScale (0.95f));
+            g.setColour (juce::Colours::white);
+            g.drawText (c.shortcut, juce::Rectangle<float> (10.0f, 0.0f, 160.0f, 22.0f),
+                        juce::Justification::centredRight, true);
+        });
+
+        EXPECT_TRUE (sameImage (item, reference));
+    }
+}
+
 TEST (IosPopupMenu, ItemTextHeightIsCappedAtFontHeight)
 {
     // Same text at the capped 14 px and at 17 px: the item must match the 14-px rendering.

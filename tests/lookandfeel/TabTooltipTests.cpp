@@ -87,26 +87,60 @@ TEST (IosTabs, TabFillHighlightAndDot)
     bar.setLookAndFeel (nullptr);
 }
 
-TEST (IosTabs, TextIsCentredAndHorizontalInEveryOrientation)
+TEST (IosTabs, TextIsHalfTheTabsDepthCentredAndHorizontal)
 {
+    struct Case
+    {
+        const char* name;
+        juce::TabbedButtonBar::Orientation orientation;
+        int width, height;
+    };
+
+    const Case cases[] = {
+        { "top, 30 deep", juce::TabbedButtonBar::TabsAtTop, 120, 30 },
+        { "top, 20 deep", juce::TabbedButtonBar::TabsAtTop, 120, 20 },
+        { "top, 44 deep", juce::TabbedButtonBar::TabsAtTop, 160, 44 },
+        { "left, 30 deep", juce::TabbedButtonBar::TabsAtLeft, 120, 30 },
+    };
+
     IosLookAndFeel lf;
 
-    for (auto orientation : { juce::TabbedButtonBar::TabsAtTop, juce::TabbedButtonBar::TabsAtLeft })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE ((int) orientation);
-        juce::TabbedButtonBar bar (orientation);
+        SCOPED_TRACE (c.name);
+        juce::TabbedButtonBar bar (c.orientation);
         bar.setLookAndFeel (&lf);
         juce::TabBarButton tab ("  WWWW  ", bar);
-        tab.setBounds (0, 0, 120, 30);
+        tab.setBounds (0, 0, c.width, c.height);
 
-        const auto image = draw (120, 30, [&] (juce::Graphics& g) { lf.drawTabButton (tab, g, false, false); });
+        const auto image = draw (c.width, c.height, [&] (juce::Graphics& g) { lf.drawTabButton (tab, g, false, false); });
+
+        // The trimmed text laid out at half the text area's depth from the tab's top-left corner.
+        const auto textArea = tab.getTextArea().toFloat();
+        const auto reference = draw (c.width, c.height, [&] (juce::Graphics& g)
+        {
+            g.setColour (tabGrey);
+            g.fillRect (0, 0, c.width, c.height);
+            juce::AttributedString text;
+            text.setJustification (juce::Justification::centred);
+            text.append ("WWWW", juce::Font (textArea.getHeight() * 0.5f), juce::Colours::white);
+            juce::TextLayout layout;
+            layout.createLayout (text, textArea.getWidth());
+            layout.draw (g, { 0.0f, 0.0f, textArea.getWidth(), textArea.getHeight() });
+        });
+
+        EXPECT_TRUE (sameImage (image, reference));
+
         const auto ink = inkBounds (image, tabGrey, image.getBounds());
-
         EXPECT_GT (ink.getWidth(), ink.getHeight() * 2) << "horizontal text";
-        EXPECT_NEAR (ink.getCentreX(), 60, 2) << "trimmed and centred";
-        EXPECT_LE (ink.getHeight(), 12) << "15-px font";
+        EXPECT_NEAR (ink.getCentreX(), c.width / 2, 2) << "trimmed and centred";
         bar.setLookAndFeel (nullptr);
     }
+}
+
+TEST (IosTabs, RealBarGivesEveryTabThirtyAndShowsTheCurrentOne)
+{
+    IosLookAndFeel lf;
 
     // A real bar: every tab 30 wide, the current one blue.
     juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
@@ -144,8 +178,51 @@ TEST (IosTooltip, TranslucentBoxOutlineAndText)
     EXPECT_NEAR (ink.getCentreX(), 60, 2);
     EXPECT_NEAR (ink.getCentreY(), 12, 2);
 
+}
+
+TEST (IosTooltip, TextIsCentredOnOneLineAndCutWithAnEllipsis)
+{
+    struct Case { const char* name; int width; juce::String text; };
+    const Case cases[] = {
+        { "fits", 120, "Tip" },
+        { "wider than the window", 60, "A tooltip text much wider than its window" },
+    };
+
+    IosLookAndFeel lf;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto image = draw (c.width, 24, [&] (juce::Graphics& g) { lf.drawTooltip (g, c.text, c.width, 24); });
+
+        // The empty box, then the text in the context's own font as drawText fits it.
+        const auto reference = draw (c.width, 24, [&] (juce::Graphics& g)
+        {
+            lf.drawTooltip (g, {}, c.width, 24);
+            g.setColour (juce::Colours::white);
+            g.drawText (c.text, juce::Rectangle<float> ((float) c.width, 24.0f), juce::Justification::centred, true);
+        });
+
+        EXPECT_TRUE (sameImage (image, reference));
+    }
+}
+
+TEST (IosTooltip, EmptyAndOnePixelWindowsDrawNothingOutsideThemselves)
+{
+    IosLookAndFeel lf;
+
     for (int size : { 0, 1 })
-        draw (2, 2, [&] (juce::Graphics& g) { lf.drawTooltip (g, "Tip", size, size); });
+    {
+        SCOPED_TRACE (size);
+        const auto image = draw (4, 4, [&] (juce::Graphics& g) { lf.drawTooltip (g, "Tip", size, size); });
+
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                if (x >= size || y >= size)
+                    EXPECT_TRUE (isBackdrop (image, x, y)) << x << ", " << y;
+            }
+    }
 }
 
 TEST (IosTooltip, RealWindowAndLongText)
