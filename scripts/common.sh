@@ -20,11 +20,12 @@ VEMRA_WINDOWS_PACKAGES=(
 )
 
 # What the tests need on top: test frameworks, the private network namespace, a display server
-# for the editor's window, clang for the fuzzer, the Windows cross build and Wine to run it.
+# for the editor's window and XTest for pointer input into it, clang for the fuzzer, the Windows
+# cross build and Wine to run it.
 VEMRA_TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     iproute2 util-linux
-    xvfb xauth
+    xvfb xauth libxtst-dev
     clang libclang-rt-14-dev
     "${VEMRA_WINDOWS_PACKAGES[@]}" wine64 wine
 )

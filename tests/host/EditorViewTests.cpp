@@ -311,6 +311,17 @@ TEST_P (EditorViewPixels, ScreenshotShowsTheStatusColours)
                          { 14, 120 }, { 15, 120 }, { 324, 120 }, { 325, 120 } })
         EXPECT_TRUE (pixelNear (shot, x, y, Colours::outline, 0));
 
+    if (playing)
+    {
+        // The band lights up on the beats (75 ms of every 500 at 120 BPM): a screenshot that
+        // catches it shows the status colour through a flash.
+        const auto plain = Colours::underGloss (Colours::beatBand, bandY);
+        const auto lit = waitForScreenshot ([&plain] (const Screenshot& s) { return ! pixelNear (s, bandX, bandY, plain, 4); });
+        EXPECT_FALSE (pixelNear (lit, bandX, bandY, plain, 4)) << "no flash seen";
+        EXPECT_TRUE (bandAt (lit, bandY, c.status, true));
+        EXPECT_TRUE (pixelNear (lit, lowerX, lowerY, Colours::underGloss (c.status, lowerY)));
+    }
+
     if (transport != nullptr)
     {
         transport->stop();
@@ -323,3 +334,58 @@ INSTANTIATE_TEST_SUITE_P (Statuses, EditorViewPixels, ::testing::Values (
     WindowCase { "link-off", Setting::linkOff, Colours::linkOff },
     WindowCase { "host-playing", Setting::hostPlaying, Colours::linkPlaying }),
     testNameOf);
+
+//==============================================================================
+namespace
+{
+// The strip and the box below the band: a status colour, the strip lightened while hovered.
+::testing::AssertionResult showsStrip (const Screenshot& shot, Rgb status, bool hovered)
+{
+    if (auto lower = pixelNear (shot, lowerX, lowerY, Colours::underGloss (status, lowerY)); ! lower)
+        return lower;
+
+    return pixelNear (shot, stripX, stripY, Colours::underGloss (hovered ? Colours::hovered (status) : status, stripY));
+}
+}
+
+// A user's pointer in the real window: moving over the top strip lights it, a click there
+// switches Link, and the host's next saved state carries the new setting.
+TEST_F (EditorViewTest, PointerHoversAndClicksTheTopStrip)
+{
+    openEditor();
+    ASSERT_NE (view, nullptr);
+
+    if (window->takeScreenshot().isEmpty())
+        GTEST_SKIP() << "exact colours need a screen with 8 bits per channel (Xvfb -screen 0 WxHx24)";
+
+    ASSERT_TRUE (window->canMovePointer()) << "the X server has no XTEST extension";
+
+    const auto shows = [this] (Rgb status, bool hovered)
+    {
+        return showsStrip (waitForScreenshot ([=] (const Screenshot& s) { return static_cast<bool> (showsStrip (s, status, hovered)); }),
+                           status, hovered);
+    };
+
+    // Over the editor but below the strip, then onto the strip.
+    runLoop->runFor (1200ms);
+    ASSERT_TRUE (window->movePointerTo (170, 150));
+    ASSERT_TRUE (shows (Colours::linkStopped, false));
+
+    ASSERT_TRUE (window->movePointerTo (stripX, stripY));
+    EXPECT_TRUE (shows (Colours::linkStopped, true));
+
+    struct Step { bool linkEnabled; Rgb status; };
+
+    for (const auto& step : { Step { false, Colours::linkOff }, Step { true, Colours::linkStopped } })
+    {
+        SCOPED_TRACE (step.linkEnabled ? "clicked on" : "clicked off");
+        ASSERT_TRUE (window->clickButton (1));
+        EXPECT_TRUE (shows (step.status, true));
+        EXPECT_EQ (StateBlock::readXml (instance->getState()).value_or ("<no state block>"),
+                   StateBlock::makeXml (step.linkEnabled));
+    }
+
+    // Off the strip, still over the editor: the shade goes.
+    ASSERT_TRUE (window->movePointerTo (170, 150));
+    EXPECT_TRUE (shows (Colours::linkStopped, false));
+}

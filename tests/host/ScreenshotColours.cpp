@@ -40,3 +40,10 @@ Screenshot::Rgb ScreenshotColours::flashingBand (Rgb status, double flash)
     return { channel (beatBand.red, status.red), channel (beatBand.green, status.green),
              channel (beatBand.blue, status.blue) };
 }
+
+Screenshot::Rgb ScreenshotColours::hovered (Rgb status)
+{
+    constexpr int amount = 18;   // 0.07 x 255, rounded
+    const auto tween = [] (int c) { return c + (((255 - c) * amount) >> 8); };
+    return { tween (status.red), tween (status.green), tween (status.blue) };
+}

@@ -23,6 +23,10 @@ struct ScreenshotColours
     // A colour of the box at row y as it shows under the gloss.
     static Rgb underGloss (Rgb colour, int y);
 
+    // The top strip's colour while the pointer is over it: 7 % of the way to white, in JUCE's
+    // steps (a tween by 18/256 per channel).
+    static Rgb hovered (Rgb status);
+
     // The beat band flashing at a level in (0, 1] laid over the status colour, before the gloss.
     // Each channel moves steadily with the level, so any flash lies between levels 0+ and 1.
     static Rgb flashingBand (Rgb status, double flash);

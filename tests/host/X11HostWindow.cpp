@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -114,4 +115,42 @@ Screenshot X11HostWindow::takeScreenshot() const
 
     XDestroyImage (image);
     return shot;
+}
+
+bool X11HostWindow::canMovePointer() const
+{
+    if (display == nullptr)
+        return false;
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XTestQueryExtension (asDisplay (display), &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+bool X11HostWindow::movePointerTo (int x, int y)
+{
+    if (! canMovePointer())
+        return false;
+
+    auto* d = asDisplay (display);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+
+    if (XTranslateCoordinates (d, window, DefaultRootWindow (d), x, y, &rootX, &rootY, &child) == 0)
+        return false;
+
+    XTestFakeMotionEvent (d, DefaultScreen (d), rootX, rootY, CurrentTime);
+    XSync (d, False);
+    return true;
+}
+
+bool X11HostWindow::clickButton (unsigned int button)
+{
+    if (! canMovePointer())
+        return false;
+
+    auto* d = asDisplay (display);
+    XTestFakeButtonEvent (d, button, True, CurrentTime);
+    XTestFakeButtonEvent (d, button, False, CurrentTime);
+    XSync (d, False);
+    return true;
 }

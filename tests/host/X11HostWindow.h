@@ -32,6 +32,13 @@ public:
     // every request sent so far. Empty unless the screen has 8 bits per colour channel.
     Screenshot takeScreenshot() const;
 
+    // Real pointer input through the server's XTEST extension, as a user's mouse gives it: the
+    // server moves the pointer and sends the crossing, motion and button events to whichever
+    // window is under it. Coordinates are relative to this window. False without XTEST.
+    bool canMovePointer() const;
+    bool movePointerTo (int x, int y);
+    bool clickButton (unsigned int button);
+
 private:
     void* display = nullptr;
     unsigned long window = 0;
