@@ -151,8 +151,19 @@ bool StateTextValidator::scan() noexcept
         if (! step (static_cast<unsigned char> (text[position])))
             return false;
 
-    // Wherever the text stops, everything before broke no rule; the parser decides the rest.
-    return true;
+    // Wherever else the text stops, everything before broke no rule and the parser decides the
+    // rest. Not inside a reference, though: JUCE's reader steps past the end of "&#x" there.
+    switch (where)
+    {
+        case Where::reference:
+        case Where::namedReference:
+        case Where::numericReference:
+        case Where::decimalReference:
+        case Where::hexReference:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool StateTextValidator::step (unsigned char c) noexcept

@@ -19,7 +19,8 @@
 //   predefined entities or numeric references to XML characters.
 //
 // Text that ends early, as when a block's length field cuts it, passes if what is there breaks
-// none of these rules; JUCE's parser then decides whether the rest still reads as a document.
+// none of these rules and it does not end inside a reference; JUCE's parser then decides whether
+// the rest still reads as a document.
 //
 // The scan is one linear pass over the bytes with an explicit depth counter; nothing recurses.
 class StateTextValidator

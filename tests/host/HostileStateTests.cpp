@@ -173,18 +173,29 @@ TEST_F (HostileStateTest, EachBlockReturnsQuicklyAndTurnsLinkOn)
 
 TEST_F (HostileStateTest, DeepNestingOnASmallStack)
 {
-    ASSERT_EQ (instance->setState (StateBlock::withLinkEnabled (saved, false)), kResultTrue);
+    // Hosts may restore state on threads with 1 MiB of stack or less. Stock JUCE already
+    // overflows such a stack at a few thousand levels, far fewer than the main thread takes.
+    const HostileCase cases[] = {
+        deepNesting(),
+        { "5000 levels of elements, closed", nestedElements (5000, true) },
+    };
 
-    const auto state = StateBlock::withXml (saved, deepNesting().xml);
-    Clock::duration took {};
-
-    ASSERT_TRUE (runOnSmallStack (512 * 1024, [&]
+    for (const auto& c : cases)
     {
-        const auto started = Clock::now();
-        instance->setState (state);
-        took = Clock::now() - started;
-    }));
+        SCOPED_TRACE (c.name);
+        ASSERT_EQ (instance->setState (StateBlock::withLinkEnabled (saved, false)), kResultTrue);
 
-    EXPECT_LT (took, restoreBound);
-    expectUnreadableThenStillReadable();
+        const auto state = StateBlock::withXml (saved, c.xml);
+        Clock::duration took {};
+
+        ASSERT_TRUE (runOnSmallStack (512 * 1024, [&]
+        {
+            const auto started = Clock::now();
+            instance->setState (state);
+            took = Clock::now() - started;
+        }));
+
+        EXPECT_LT (took, restoreBound);
+        expectUnreadableThenStillReadable();
+    }
 }

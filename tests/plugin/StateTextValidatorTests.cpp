@@ -98,7 +98,6 @@ TEST (StateTextValidator, AcceptsEveryStateThePluginWritesAndReads)
         { "cut right after the opening quote", stateText ("<state linkenabled=\""), true },
         { "cut inside a value",             stateText ("<state linkenabled=\"0"), true },
         { "cut inside the declaration",     "<?xml vers", true },
-        { "cut inside a reference",         stateText ("<state a=\"&#23"), true },
         { "cut inside an end tag",          stateText ("<state><a></a></st"), true },
         { "unclosed element",               stateText ("<state linkenabled=\"0\">"), true },
     };
@@ -130,6 +129,14 @@ TEST (StateTextValidator, RefusesWhatNoSavedStateHolds)
         { "hex reference without digits",   stateText ("<state a=\"&#x;\"/>"), false },
         { "upper-case X",                   stateText ("<state a=\"&#X41;\"/>"), false },
         { "letter in a decimal reference",  stateText ("<state a=\"&#1a;\"/>"), false },
+
+        // JUCE's reader runs past the end of text cut inside a hex reference.
+        { "cut after '&'",                  stateText ("<state a=\"&"), false },
+        { "cut inside an entity name",      stateText ("<state a=\"&am"), false },
+        { "cut after '&#'",                 stateText ("<state a=\"&#"), false },
+        { "cut inside a decimal reference", stateText ("<state a=\"&#23"), false },
+        { "cut after '&#x'",                stateText ("<state a=\"&#x"), false },
+        { "cut inside a hex reference",     stateText ("<state a=\"&#x2"), false },
 
         // Markup other than elements.
         { "comment before the root",        stateText ("<!-- note --><state/>"), false },
