@@ -169,6 +169,7 @@ bool StateTextValidator::scan() noexcept
 bool StateTextValidator::step (unsigned char c) noexcept
 {
     static constexpr char declarationStart[] = "<?xml";
+    static constexpr std::size_t declarationStartLength = sizeof (declarationStart) - 1;
 
     switch (where)
     {
@@ -185,7 +186,7 @@ bool StateTextValidator::step (unsigned char c) noexcept
                 return step (c);
             }
 
-            if (literalIndex < 5)
+            if (literalIndex < declarationStartLength)
                 return c == static_cast<unsigned char> (declarationStart[literalIndex++]);
 
             // "<?xml" must be followed by whitespace; anything else is another instruction.
