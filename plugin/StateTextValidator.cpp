@@ -50,6 +50,9 @@ namespace
     constexpr std::size_t maxDecimalDigits = 7;
     constexpr std::size_t maxHexDigits = 6;
     constexpr std::size_t maxEntityNameLength = 4;   // "quot", "apos"
+
+    constexpr char binaryAttributePrefix[] = "base64:";
+    constexpr std::size_t binaryAttributePrefixLength = sizeof (binaryAttributePrefix) - 1;
 }
 
 bool StateTextValidator::isBlockAcceptable (const void* data, int sizeInBytes) noexcept
@@ -236,11 +239,18 @@ bool StateTextValidator::step (unsigned char c) noexcept
 
         case Where::inTagSpace:
             if (isWhitespace (c)) return true;
-            if (isNameStart (c))  { where = Where::attributeName; return true; }
+            if (isNameStart (c))  { where = Where::attributeName; attributeStart = position; return true; }
             return endStartTag (c);
 
         case Where::attributeName:
             if (isNameChar (c))   return true;
+
+            // ValueTree::fromXml decodes such attributes as binary data of a size the text gives,
+            // unchecked: a negative or huge size makes it allocate gigabytes or throw.
+            if (position - attributeStart >= binaryAttributePrefixLength
+                && std::memcmp (text + attributeStart, binaryAttributePrefix, binaryAttributePrefixLength) == 0)
+                return false;
+
             [[fallthrough]];
 
         case Where::beforeEquals:

@@ -16,7 +16,9 @@
 // - elements nested at most maxDepth deep, end tags matching their start tags, nothing but
 //   whitespace between tags;
 // - attribute values in single or double quotes, without '<', whose references are the five
-//   predefined entities or numeric references to XML characters.
+//   predefined entities or numeric references to XML characters;
+// - no attribute whose name starts with "base64:", which JUCE's value trees read as binary data
+//   (the plug-in's tree never holds any).
 //
 // Text that ends early, as when a block's length field cuts it, passes if what is there breaks
 // none of these rules and it does not end inside a reference; JUCE's parser then decides whether
@@ -66,6 +68,7 @@ private:
     Where where = Where::start;
     std::size_t position = 0;
     std::size_t literalIndex = 0;
+    std::size_t attributeStart = 0;
     unsigned char quote = 0;
 
     int depth = 0;

@@ -92,6 +92,8 @@ std::vector<HostileCase> hostileCases()
         { "unterminated DOCTYPE", declaration + "<!DOCTYPE state [<!ENTITY a \"0\"><state linkenabled=\"0\"/>" },
         { "8 MiB attribute",
           declaration + "<state linkenabled=\"0\" junk=\"" + std::string (8 << 20, 'x') + "\"/>" },
+        { "binary attribute claiming 2^64 - 1 bytes",
+          declaration + "<state linkenabled=\"0\" base64:x=\"-1.AAAA\"/>" },
         { "invalid UTF-8",
           declaration + "<state linkenabled=\"0\" x=\"\xc3\x28\xa0\xa1\xe2\x28\xa1\xf0\x28\x8c\xbc\xff\"/>" },
     };

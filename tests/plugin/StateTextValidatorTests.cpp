@@ -91,6 +91,7 @@ TEST (StateTextValidator, AcceptsEveryStateThePluginWritesAndReads)
         { "no declaration",                 "<state linkenabled=\"0\"/>", true },
         { "whitespace around everything",   "<?xml version=\"1.0\"?>\r\n\t<state  a = \"1\"\n linkenabled=\"0\" >\n <c />\n</state >\n", true },
         { "names with digits, dots, dashes", stateText ("<state x-1.y_z:w=\"1\"><a.b-c_1/></state>"), true },
+        { "names that merely contain base64", stateText ("<state base64=\"1\" xbase64:y=\"2\" Base64:z=\"3\"/>"), true },
         { "nested to the limit",            nested (StateTextValidator::maxDepth, true), true },
         { "empty text",                     "", true },   // nothing for the parser to misread
 
@@ -165,6 +166,10 @@ TEST (StateTextValidator, RefusesWhatNoSavedStateHolds)
         { "'<' in a value",                 stateText ("<state a=\"<b/>\"/>"), false },
         { "no space between attributes",    stateText ("<state a=\"1\"b=\"2\"/>"), false },
         { "unquoted value",                 stateText ("<state a=1/>"), false },
+        { "binary attribute",               stateText ("<state base64:data=\"3.AAAA\"/>"), false },
+        { "binary attribute of huge size",  stateText ("<state linkenabled=\"0\" base64:x=\"-1.AAAA\"/>"), false },
+        { "binary attribute, '=' after a space", stateText ("<state base64:x =\"1.AA\"/>"), false },
+        { "binary attribute without a name", stateText ("<state base64:=\"1.AA\"/>"), false },
         { "attribute without a value",      stateText ("<state a/>"), false },
         { "name starting with a digit",     stateText ("<1state/>"), false },
         { "text before the root",           "hello <state/>", false },
