@@ -161,7 +161,7 @@ void OrvaneAudioProcessorEditor::updateGloss (int width, int height)
 //==============================================================================
 void OrvaneAudioProcessorEditor::timerCallback()
 {
-    if (! repaintedAfterRestore && processorRef.stateRestored)
+    if (! repaintedAfterRestore && processorRef.stateRestored.get())
     {
         repaintedAfterRestore = true;
         repaint();

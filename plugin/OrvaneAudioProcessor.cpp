@@ -1,6 +1,7 @@
 #include "plugin/OrvaneAudioProcessor.h"
 
 #include "editor/OrvaneAudioProcessorEditor.h"
+#include "plugin/StateTextValidator.h"
 
 #include <memory>
 
@@ -209,44 +210,10 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // JUCE's XML parser trusts its text in two ways a damaged block can break: it reads past the
-    // end of text that isn't valid UTF-8, and it loops forever on a processing instruction inside
-    // an element when text follows it. Such blocks count as unreadable, like any that don't parse.
-    const auto textIsSafeToParse = [data, sizeInBytes]
-    {
-        if (sizeInBytes <= 8)
-            return true;   // getXmlFromBinary refuses these anyway
-
-        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-
-        if (length <= 0)
-            return true;
-
-        const auto* text = static_cast<const char*> (data) + 8;
-        const auto textSize = juce::jmin (sizeInBytes - 8, length);
-
-        if (! juce::CharPointer_UTF8::isValidString (text, textSize))
-            return false;
-
-        // Processing instructions may only come before the root element, as the declaration does.
-        bool insideRoot = false;
-
-        for (int i = 0; i + 1 < textSize && text[i] != 0; ++i)
-        {
-            if (text[i] != '<')
-                continue;
-
-            if (text[i + 1] == '?' && insideRoot)
-                return false;
-
-            if (text[i + 1] != '?' && text[i + 1] != '!')
-                insideRoot = true;
-        }
-
-        return true;
-    };
-
-    const auto xml = textIsSafeToParse() ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    // JUCE's XML parser trusts its input (entities, nesting, markup inside elements), so only
+    // text shaped like a state this plug-in writes reaches it; anything else is unreadable.
+    const auto xml = StateTextValidator::isBlockAcceptable (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes)
+                                                                               : nullptr;
 
     if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType().toString()))
     {

@@ -65,7 +65,7 @@ private:
     juce::AudioProcessorValueTreeState valueTreeState;
 
 public:
-    bool stateRestored = false;
+    RelaxedAtomic<bool> stateRestored { false };
     LinkBridge linkBridge;
     RelaxedAtomic<double> beatPhase { 0.0 };
     RelaxedAtomic<bool> hostPlaying { false };

@@ -15,7 +15,9 @@ rm -rf "$work/corpus"
 mkdir -p "$work/corpus" "$work/artifacts"
 cp "$seeds"/* "$work/corpus/"
 
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
+# intercept_tls_get_addr=0: this clang's leak checker misreads the dynamic TLS of a module loaded
+# with dlopen (the host fuzzer loads the plug-in) and crashes in its own thread scan.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 exec "$fuzzer" \

@@ -56,3 +56,18 @@ std::vector<std::uint8_t> StateBlock::withLinkEnabled (std::vector<std::uint8_t>
 
     return state;
 }
+
+std::vector<std::uint8_t> StateBlock::withXml (const std::vector<std::uint8_t>& state, const std::string& xmlText)
+{
+    auto result = makeBlock (xmlText);
+
+    if (const auto oldXml = readXml (state))
+    {
+        const auto trailerStart = headerSize + oldXml->size() + 1;
+
+        if (trailerStart <= state.size())
+            result.insert (result.end(), state.begin() + static_cast<std::ptrdiff_t> (trailerStart), state.end());
+    }
+
+    return result;
+}

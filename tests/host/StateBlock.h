@@ -21,6 +21,10 @@ struct StateBlock
     // The text of the block at the start of a state, if its header is sound.
     static std::optional<std::string> readXml (const std::vector<std::uint8_t>& state);
 
+    // A saved state with its block replaced by one holding the given text; the trailer is kept,
+    // so the wrapper sees the stream a host would store.
+    static std::vector<std::uint8_t> withXml (const std::vector<std::uint8_t>& state, const std::string& xmlText);
+
     // The same state with the setting's value replaced; the trailer is kept.
     static std::vector<std::uint8_t> withLinkEnabled (std::vector<std::uint8_t> state, bool linkEnabled);
 };

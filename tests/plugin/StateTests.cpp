@@ -246,6 +246,9 @@ TEST_F (PluginStateTest, UnreadableBlocksKeepTheTreeAndTurnTheSettingOn)
         { "UTF-8 lead byte without its continuation", block (stateText ("<state linkenabled=\"0\" x=\"\xc3\"/>")) },
         // JUCE's parser never returns from this one.
         { "processing instruction inside the element", block (stateText ("<state linkenabled=\"0\"><?pi?>text</state>")) },
+        // A saved state holds nothing but the declaration and its elements.
+        { "processing instruction before the root", block (stateText ("<?other x?> <state linkenabled=\"0\"/>")) },
+        { "comment before the root", block (stateText ("<!-- note --> <state linkenabled=\"0\"/>")) },
         { "invalid UTF-8 in the declaration",
           block ("<?xml ver\xff~\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\"/>\xff\xff\xffsion=\"1.0\"?> <state linkenabled=\"0\"/>") },
     };
@@ -298,14 +301,6 @@ TEST_F (PluginStateTest, NonAsciiTextIsReadAndWrittenBackAsCharacterReferences)
 
     EXPECT_FALSE (p->linkEnabled);
     EXPECT_EQ (savedText (*p), stateText ("<state name=\"caf&#233; &#8364;\" linkenabled=\"0\"/>"));
-}
-
-TEST_F (PluginStateTest, ProcessingInstructionsBeforeTheRootAreRead)
-{
-    restore (*p, block (stateText ("<?other x?> <!-- note --> <state linkenabled=\"0\"/>")));
-
-    EXPECT_FALSE (p->linkEnabled);
-    EXPECT_EQ (savedText (*p), stateText ("<state linkenabled=\"0\"/>"));
 }
 
 TEST_F (PluginStateTest, RestoreReplacesTheWholeTree)
