@@ -150,7 +150,7 @@ TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
 
 TEST_F (TransportLinkTest, LinkBackOnAfterTheHostRelocatedWhileItWasOff)
 {
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 2s));
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
 
     ASSERT_NO_FATAL_FAILURE (switchLink (false));
     transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
@@ -163,11 +163,11 @@ TEST_F (TransportLinkTest, LinkBackOnAfterTheHostRelocatedWhileItWasOff)
 
 TEST_F (TransportLinkTest, LinkBackOnAfterTheHostStoppedAndRestartedWhileItWasOff)
 {
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 2s));
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
 
     ASSERT_NO_FATAL_FAILURE (switchLink (false));
     transport->setPlaying (false);
-    HostMessageLoop::runFor (1s);
+    HostMessageLoop::runFor (500ms);
     transport->setPlaying (true);
     HostMessageLoop::runFor (300ms);
     ASSERT_NO_FATAL_FAILURE (switchLink (true));
