@@ -191,6 +191,7 @@ TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime
     transport->setPlaying (true);
     transport->setRenderSpeed (4.0);
     const auto blocksBefore = transport->getBlocksProcessed();
+    const auto renderStart = std::chrono::steady_clock::now();
     transport->start();
 
     for (int i = 0; i < 10; ++i)
@@ -206,7 +207,9 @@ TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime
     }
 
     ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kRealtime));
-    EXPECT_GT (transport->getBlocksProcessed() - blocksBefore, 400) << "the render ran faster than real time";
+    const auto renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - renderStart).count();
+    EXPECT_GT (static_cast<double> (transport->getBlocksProcessed() - blocksBefore), 2.0 * renderSeconds * sampleRate / blockSize)
+        << "the render ran at least twice as fast as real time";
 
     // Back in real time the host plays on at 133 BPM from bar 11, and the peer follows again.
     transport->setRenderSpeed (1.0);
