@@ -41,7 +41,7 @@ juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 void OrvaneAudioProcessor::prepareToPlay (double, int)
 {
     // The next advancing block starts the Link transport afresh; nothing is committed here.
-    linkTransportStarted = false;
+    linkTransportRestartRequested.store (true, std::memory_order_relaxed);
 }
 
 void OrvaneAudioProcessor::releaseResources() {}
@@ -153,6 +153,27 @@ void OrvaneAudioProcessor::publishLastPosition()
     lastPositionBpm = hasBpm ? *bpm : std::numeric_limits<double>::quiet_NaN();
 }
 
+void OrvaneAudioProcessor::clearOutput (juce::AudioBuffer<float>& buffer) const
+{
+    // Hosts may send more samples than they declared. JUCE's wrapper then hands us channels in
+    // its own memory, sized for the declared block (it sets getBlockSize() whenever it sizes
+    // that memory, also for a host that never activates us), so only that much is ours to write.
+    const auto writable = juce::jmin (buffer.getNumSamples(), juce::jmax (0, getBlockSize()));
+    buffer.clear (0, writable);
+}
+
+juce::Optional<std::int64_t> OrvaneAudioProcessor::blockSamplePosition() const
+{
+    // A position Link's filter cannot work with counts as none: the block then follows the
+    // playing flag alone, as for a host that gives no sample position.
+    const auto samples = lastPosition.getTimeInSamples();
+
+    if (samples.hasValue() && ! LinkRange::holdsSamplePosition (*samples))
+        return {};
+
+    return samples;
+}
+
 double OrvaneAudioProcessor::blockTempo() const
 {
     const auto bpm = lastPosition.getBpm();
@@ -163,11 +184,13 @@ double OrvaneAudioProcessor::blockBeat (double secs, double tempo) const
 {
     const auto ppq = lastPosition.getPpqPosition();
 
-    if (ppq.hasValue() && *ppq >= 0.0 && std::isfinite (*ppq))
+    // A position Link's beats cannot hold counts as none, as a negative one or not a number does.
+    if (ppq.hasValue() && *ppq >= 0.0 && LinkRange::holdsBeat (*ppq))
         return *ppq;
 
+    // The fallback can leave that range too (a tiny sample rate, a huge tempo): then beat 0.
     const auto fromSeconds = secs * tempo / 60.0;
-    return std::isfinite (fromSeconds) ? fromSeconds : 0.0;
+    return LinkRange::holdsBeat (fromSeconds) ? fromSeconds : 0.0;
 }
 
 void OrvaneAudioProcessor::checkDiscontinuity (std::int64_t position, std::int32_t numSamples, bool check)

@@ -3,10 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "plugin/LinkBridge.h"
+#include "plugin/LinkRange.h"
 #include "plugin/RelaxedAtomic.h"
 #include "plugin/SampleArithmetic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -80,6 +82,14 @@ private:
     bool linkTransportStarted = false;
     std::int32_t timerHz = 1;
 
+    // prepareToPlay runs on the message thread, and a host may activate while a block is still
+    // running: it only asks, and the audio thread clears linkTransportStarted at its next block.
+    std::atomic<bool> linkTransportRestartRequested { false };
+
+    // Blocks went by that fed Link nothing (Link off, or the host rendering offline): the
+    // filter's points may describe a position or a clock the host has left (audio thread).
+    bool hostTimeFitStale = false;
+
     // Host position of the block (audio thread).
     void updatePositionInfo();
     bool hostIsPlayingOrRecording() const;
@@ -99,6 +109,8 @@ private:
     bool isBlockContiguous (juce::Optional<std::int64_t> position, std::int32_t numSamples,
                             std::int64_t previousPosition, std::int32_t previousLength) const;
 
+    void clearOutput (juce::AudioBuffer<float>& buffer) const;
+    juce::Optional<std::int64_t> blockSamplePosition() const;
     double blockTempo() const;
     double blockBeat (double secs, double tempo) const;
 
@@ -135,7 +147,16 @@ void OrvaneAudioProcessor::checkDiscontinuity (Filter& filter, std::int64_t posi
 template <typename Bridge>
 std::chrono::microseconds OrvaneAudioProcessor::hostTimeAt (Bridge& bridge, double sampleTime)
 {
-    const auto filtered = bridge.hostTimeFilter.sampleTimeToHostTime (sampleTime);
+    auto filtered = bridge.hostTimeFilter.sampleTimeToHostTime (sampleTime);
+
+    // A fit that lands where Link's clock never goes (the filter's doubles lose it at huge
+    // positions) starts afresh: with one point the fit is the clock's own reading.
+    if (! LinkRange::holdsHostTime (filtered))
+    {
+        bridge.hostTimeFilter.reset();
+        filtered = bridge.hostTimeFilter.sampleTimeToHostTime (sampleTime);
+    }
+
     return std::chrono::microseconds (SampleArithmetic::add (bridge.hostTimeOffset.count(), filtered.count()));
 }
 
@@ -143,8 +164,11 @@ template <typename Bridge>
 void OrvaneAudioProcessor::processBlockWith (Bridge& bridge, juce::AudioBuffer<float>& buffer,
                                              juce::MidiBuffer& midiMessages)
 {
+    if (linkTransportRestartRequested.exchange (false, std::memory_order_relaxed))
+        linkTransportStarted = false;
+
     // The plug-in makes no sound and passes no MIDI on.
-    buffer.clear();
+    clearOutput (buffer);
     midiMessages.clear();
 
     updatePositionInfo();
@@ -154,8 +178,8 @@ void OrvaneAudioProcessor::processBlockWith (Bridge& bridge, juce::AudioBuffer<f
     hostPlaying = playing;
 
     const auto numSamples = static_cast<std::int32_t> (buffer.getNumSamples());
-    const auto position = lastPosition.getTimeInSamples();
-    const auto secs = getPositionSeconds();
+    const auto position = blockSamplePosition();
+    const auto secs = position.hasValue() ? getPositionSeconds() : 0.0;
     const auto tempo = blockTempo();
     const auto hostBeat = blockBeat (secs, tempo);
 
@@ -165,23 +189,32 @@ void OrvaneAudioProcessor::processBlockWith (Bridge& bridge, juce::AudioBuffer<f
     // One read per block, so a click on the message thread cannot split the block's decisions.
     const bool linkOn = linkEnabled;
 
+    // Offline the host renders faster (or slower) than the clock: its blocks belong to no moment
+    // of Link's timeline, so they neither commit nor teach the filter anything.
+    const bool feedsLink = linkOn && ! isNonRealtime();
+
     checkDiscontinuity (bridge.hostTimeFilter, position.orFallback (-1), numSamples,
-                        position.hasValue() && linkOn);
+                        position.hasValue() && feedsLink);
 
     const bool advancing = playing
                         && (! position.hasValue()
                             || isBlockContiguous (position, numSamples, previousPosition, previousLength));
 
-    if (linkOn)
+    if (feedsLink)
     {
         // Without a sample position the block has no place of its own on the filter's axis.
         const double sampleTime = position.hasValue() ? static_cast<double> (*position) : 0.0;
 
         if (advancing)
         {
-            // Each start of the Link transport begins a fresh fit.
-            if (! linkTransportStarted)
+            // Each start of the Link transport begins a fresh fit, and so does the first block
+            // after a stretch that fed Link nothing: the host may have moved, stopped or looped
+            // meanwhile, and the old points would pull the fit off for hundreds of blocks.
+            if (! linkTransportStarted || hostTimeFitStale)
+            {
                 bridge.hostTimeFilter.reset();
+                hostTimeFitStale = false;
+            }
 
             const auto hostTime = hostTimeAt (bridge, sampleTime);
             auto state = bridge.link.captureAudioSessionState();
@@ -199,6 +232,10 @@ void OrvaneAudioProcessor::processBlockWith (Bridge& bridge, juce::AudioBuffer<f
             bridge.link.commitAudioSessionState (state);
             linkTransportStarted = false;
         }
+    }
+    else
+    {
+        hostTimeFitStale = true;
     }
 
     hostTempo = tempo;

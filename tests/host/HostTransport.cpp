@@ -2,6 +2,11 @@
 
 #include <ableton/Link.hpp>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <random>
+
 HostTransport::HostTransport (PluginInstance& instanceToDrive, double rate, Steinberg::int32 samplesPerBlock)
     : instance (instanceToDrive), sampleRate (rate), blockSize (samplesPerBlock)
 {
@@ -18,6 +23,19 @@ void HostTransport::start()
         return;
 
     audioThread = std::thread ([this] { run(); });
+
+    // DAWs run their audio threads at real-time priority, so a busy machine does not hold blocks
+    // back by tens of milliseconds. Where that is not allowed (no privilege; Windows, where
+    // winpthreads offers only the ordinary policy) the highest ordinary priority, else as it is.
+    sched_param realTime {};
+    realTime.sched_priority = sched_get_priority_min (SCHED_FIFO);
+
+    if (pthread_setschedparam (audioThread.native_handle(), SCHED_FIFO, &realTime) != 0)
+    {
+        sched_param highest {};
+        highest.sched_priority = sched_get_priority_max (SCHED_OTHER);
+        pthread_setschedparam (audioThread.native_handle(), SCHED_OTHER, &highest);
+    }
 }
 
 void HostTransport::stop()
@@ -30,23 +48,35 @@ void HostTransport::stop()
 
 void HostTransport::run()
 {
-    using Clock = std::chrono::steady_clock;
+    // The host's audio clock is Link's clock itself: blocks are due at its times, so the beat
+    // line has exactly the tempo's slope on it.
     const ableton::link::platform::Clock linkClock;
 
-    const auto blockDuration = std::chrono::duration<double> (blockSize / sampleRate);
-    auto nextBlock = Clock::now();
-    Steinberg::int64 position = 0;
-    double beat = 0.0;
+    // A fixed seed: every run wakes late in the same pattern.
+    std::mt19937 random (20260512);
+    const auto blockSeconds = blockSize / sampleRate;
+    auto nextBlock = std::chrono::duration<double, std::micro> (linkClock.micros());
+    bool segmentGoesOn = false;
 
     while (running)
     {
         const auto isPlaying = playing.load();
         const auto bpm = tempo.load();
+        const auto speed = renderSpeed.load();
+        const auto inRealTime = speed == 1.0;
 
-        auto context = PluginInstance::makeProcessContext (sampleRate, bpm, position, isPlaying);
+        const auto relocateTo = relocation.exchange (noRelocation);
+        if (relocateTo != noRelocation)
+        {
+            samplePosition = relocateTo;
+            beatPosition = static_cast<double> (relocateTo) / sampleRate * bpm / 60.0;
+            segmentGoesOn = false;
+        }
+
+        auto context = PluginInstance::makeProcessContext (sampleRate, bpm, samplePosition, isPlaying);
         // The beat follows the tempo block by block, so tempo changes keep it continuous.
-        context.projectTimeMusic = beat;
-        context.barPositionMusic = static_cast<double> (static_cast<std::int64_t> (beat / 4.0)) * 4.0;
+        context.projectTimeMusic = beatPosition;
+        context.barPositionMusic = static_cast<double> (static_cast<std::int64_t> (beatPosition / 4.0)) * 4.0;
 
         const auto processedAt = linkClock.micros();
 
@@ -55,31 +85,35 @@ void HostTransport::run()
 
         ++blocksProcessed;
 
+        if (isPlaying && inRealTime)
+            addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn);
+
+        segmentGoesOn = isPlaying && inRealTime;
+
         if (isPlaying)
         {
-            {
-                const std::lock_guard<std::mutex> lock (beatLineLock);
-
-                if (beatLine.n == 0.0 || beatLine.tempo != bpm)
-                    beatLine = { processedAt, bpm };
-
-                const auto t = std::chrono::duration<double> (processedAt - beatLine.origin).count();
-                beatLine.n += 1.0;
-                beatLine.sumT += t;
-                beatLine.sumB += beat;
-                beatLine.sumTT += t * t;
-                beatLine.sumTB += t * beat;
-                beatLine.lastT = t;
-                beatLine.lastB = beat;
-            }
-
-            position += blockSize;
-            beat += blockSize / sampleRate * bpm / 60.0;
+            samplePosition += blockSize;
+            beatPosition += blockSeconds * bpm / 60.0;
         }
 
-        nextBlock += std::chrono::duration_cast<Clock::duration> (blockDuration);
-        std::this_thread::sleep_until (nextBlock);
+        nextPosition = samplePosition;
+
+        nextBlock += std::chrono::duration<double> (blockSeconds / speed);
+        const auto late = std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
+        std::this_thread::sleep_for (nextBlock + late - linkClock.micros());
     }
+}
+
+void HostTransport::addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment)
+{
+    const std::lock_guard<std::mutex> lock (beatLineLock);
+
+    if (startsSegment || beatLine.n == 0.0 || beatLine.tempo != bpm)
+        beatLine = { processedAt, bpm };
+
+    beatLine.n += 1.0;
+    beatLine.sumT += std::chrono::duration<double> (processedAt - beatLine.origin).count();
+    beatLine.sumB += blockBeat;
 }
 
 bool HostTransport::getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const
@@ -90,18 +124,9 @@ bool HostTransport::getHostBeatAt (std::chrono::microseconds linkTime, double& b
     if (line.n == 0.0)
         return false;
 
+    // The audio clock runs at the tempo's rate; late wakes only scatter the block times around
+    // it, and their mean places the line.
     const auto t = std::chrono::duration<double> (linkTime - line.origin).count();
-    const auto denominator = line.n * line.sumTT - line.sumT * line.sumT;
-
-    // One block alone (or blocks at one instant) gives no line: go on from the last block.
-    if (line.n < 2.0 || denominator <= 0.0)
-    {
-        beat = line.lastB + (t - line.lastT) * line.tempo / 60.0;
-        return true;
-    }
-
-    const auto slope = (line.n * line.sumTB - line.sumT * line.sumB) / denominator;
-    const auto intercept = (line.sumB - slope * line.sumT) / line.n;
-    beat = intercept + slope * t;
+    beat = line.sumB / line.n + (t - line.sumT / line.n) * line.tempo / 60.0;
     return true;
 }

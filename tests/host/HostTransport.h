@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <thread>
 
 // A host's audio thread: processes the instance's blocks paced in real time, with a transport
 // that plays at a tempo from sample 0, and remembers when each block went in so the beat a Link
-// peer should see at any moment can be worked out.
+// peer should see at any moment can be worked out. The transport can relocate, stop and start,
+// wake late as audio drivers do, or render faster than real time, as a bounce does.
 class HostTransport
 {
 public:
@@ -23,38 +25,65 @@ public:
     void setTempo (double bpm) noexcept         { tempo = bpm; }
     void setPlaying (bool shouldPlay) noexcept  { playing = shouldPlay; }
 
+    // The next block starts at this sample position, with the beat the position has at the
+    // current tempo.
+    void relocate (std::int64_t toSample) noexcept          { relocation = toSample; }
+
+    // The sample position of the next block.
+    std::int64_t getPosition() const noexcept               { return nextPosition; }
+
+    // Each block goes in late by a random time from 0 up to this, as an audio driver's thread
+    // wakes; the schedule itself stays on time, so the lateness does not add up.
+    void setLateness (std::chrono::microseconds maxLate) noexcept   { maxLateness = maxLate.count(); }
+
+    // Blocks go in this many times faster than real time, as in a bounce. Such blocks belong to
+    // no moment of the clock and stay out of the beat line.
+    void setRenderSpeed (double timesRealTime) noexcept     { renderSpeed = timesRealTime; }
+
+    // The instance must be processing; the position and beat carry on from the last stop.
     void start();
     void stop();
 
     std::int64_t getBlocksProcessed() const noexcept    { return blocksProcessed; }
     bool allBlocksSucceeded() const noexcept            { return ! anyBlockFailed; }
 
-    // The host's beat at a moment of Link's clock (microseconds): the straight line through the
-    // (time, beat) of every playing block since the tempo last changed, which evens out the audio
-    // thread's wake-up jitter as the host's audio clock would; false until a playing block went in.
+    // The host's beat at a moment of Link's clock (microseconds): the line with the tempo's
+    // slope through the (time, beat) of every playing real-time block since the transport last
+    // started, relocated or changed tempo, which evens out the audio thread's wake-up jitter as
+    // the host's audio clock would; false until a playing block went in.
     bool getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const;
 
 private:
     void run();
+    void addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment);
 
     PluginInstance& instance;
     const double sampleRate;
     const Steinberg::int32 blockSize;
 
+    static constexpr std::int64_t noRelocation = std::numeric_limits<std::int64_t>::min();
+
     std::atomic<double> tempo { 120.0 };
     std::atomic<bool> playing { true };
+    std::atomic<std::int64_t> relocation { noRelocation };
+    std::atomic<std::int64_t> maxLateness { 0 };
+    std::atomic<double> renderSpeed { 1.0 };
     std::atomic<bool> running { false };
     std::atomic<std::int64_t> blocksProcessed { 0 };
     std::atomic<bool> anyBlockFailed { false };
+    std::atomic<std::int64_t> nextPosition { 0 };
 
-    // Least-squares sums over the playing blocks of the current tempo; times in seconds from the
-    // segment's first block, so the sums keep their precision.
+    // The transport itself: the audio thread's while it runs.
+    std::int64_t samplePosition = 0;
+    double beatPosition = 0.0;
+
+    // Sums over the blocks of the current segment; times in seconds from the segment's first
+    // block, so the sums keep their precision.
     struct BeatLine
     {
         std::chrono::microseconds origin { 0 };
         double tempo = 0.0;
-        double n = 0.0, sumT = 0.0, sumB = 0.0, sumTT = 0.0, sumTB = 0.0;
-        double lastT = 0.0, lastB = 0.0;
+        double n = 0.0, sumT = 0.0, sumB = 0.0;
     };
 
     mutable std::mutex beatLineLock;

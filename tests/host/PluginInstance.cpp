@@ -112,13 +112,15 @@ bool PluginInstance::createController()
     return true;
 }
 
-bool PluginInstance::startProcessing (double sampleRate, int32 maxSamplesPerBlock)
+bool PluginInstance::startProcessing (double sampleRate, int32 maxSamplesPerBlock, int32 mode)
 {
     if (processor == nullptr)
         return fail ("no component");
 
+    processMode = mode;
+
     Vst::ProcessSetup setup {};
-    setup.processMode = Vst::kRealtime;
+    setup.processMode = mode;
     setup.symbolicSampleSize = Vst::kSample32;
     setup.maxSamplesPerBlock = maxSamplesPerBlock;
     setup.sampleRate = sampleRate;
@@ -180,7 +182,7 @@ tresult PluginInstance::process (int32 numSamples, Vst::ProcessContext* context,
     outputBus.channelBuffers32 = outputPointers.data();
 
     Vst::ProcessData data;
-    data.processMode = Vst::kRealtime;
+    data.processMode = processMode;
     data.symbolicSampleSize = Vst::kSample32;
     data.numSamples = numSamples;
     data.numInputs = 0;

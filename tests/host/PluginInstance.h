@@ -34,8 +34,10 @@ public:
     bool createController();
     bool create()   { return createComponent() && createController(); }
 
-    // setupProcessing, the output bus activated, setActive and setProcessing, as hosts do.
-    bool startProcessing (double sampleRate, Steinberg::int32 maxSamplesPerBlock);
+    // setupProcessing, the output bus activated, setActive and setProcessing, as hosts do. The
+    // process mode goes to setupProcessing and into every block: kOffline for a bounce.
+    bool startProcessing (double sampleRate, Steinberg::int32 maxSamplesPerBlock,
+                          Steinberg::int32 mode = Steinberg::Vst::kRealtime);
     void stopProcessing();
     bool isProcessing() const noexcept  { return processing; }
 
@@ -81,6 +83,7 @@ private:
 
     bool componentInitialised = false, controllerInitialised = false, connected = false;
     bool active = false, processing = false;
+    Steinberg::int32 processMode = Steinberg::Vst::kRealtime;
     Steinberg::int32 lastBlockSize = 0;
 
     std::vector<std::vector<float>> output;

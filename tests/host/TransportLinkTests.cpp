@@ -72,6 +72,36 @@ protected:
         }
     }
 
+    // The host plays at a tempo until the peer has it, then a while longer, so the plug-in's
+    // host-time filter holds points of this run.
+    void playUntilThePeerFollows (double bpm, std::chrono::milliseconds thenFor)
+    {
+        transport->setTempo (bpm);
+        transport->setPlaying (true);
+        transport->start();
+        ASSERT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, bpm); }, 3s))
+            << "peer tempo " << peer->getTempo();
+        HostMessageLoop::runFor (thenFor);
+    }
+
+    // The user's Link setting, as a restored state brings it: the block processing sees it at
+    // once, Link's network at the plug-in's next timer tick, after which the peer sees it.
+    void switchLink (bool on)
+    {
+        ASSERT_EQ (instance->setState (StateBlock::withLinkEnabled (instance->getState(), on)), kResultTrue);
+        ASSERT_TRUE (peer->waitForNumPeers (on ? 1 : 0, 5s)) << "Link " << (on ? "on" : "off");
+    }
+
+    // The host switches between real time and offline as DAWs do: stop, deactivate, set up again.
+    void restartProcessing (int32 processMode)
+    {
+        transport->stop();
+        instance->stopProcessing();
+        ASSERT_TRUE (instance->startProcessing (sampleRate, blockSize, processMode)) << instance->getLastError();
+    }
+
+    static constexpr double oneMillisecondAt133 = 0.001 * 133.0 / 60.0;
+
     std::unique_ptr<LinkPeer> peer;
     PluginInstance* instance = nullptr;
     std::unique_ptr<HostTransport> transport;
@@ -116,4 +146,89 @@ TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
         << "peer tempo " << peer->getTempo();
 
     expectPeerBeatFollowsHost (5, 0.05);
+}
+
+TEST_F (TransportLinkTest, LinkBackOnAfterTheHostRelocatedWhileItWasOff)
+{
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
+
+    ASSERT_NO_FATAL_FAILURE (switchLink (false));
+    transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
+    HostMessageLoop::runFor (300ms);
+    ASSERT_NO_FATAL_FAILURE (switchLink (true));
+
+    HostMessageLoop::runFor (1500ms);
+    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+}
+
+TEST_F (TransportLinkTest, LinkBackOnAfterTheHostStoppedAndRestartedWhileItWasOff)
+{
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
+
+    ASSERT_NO_FATAL_FAILURE (switchLink (false));
+    transport->setPlaying (false);
+    HostMessageLoop::runFor (500ms);
+    transport->setPlaying (true);
+    HostMessageLoop::runFor (300ms);
+    ASSERT_NO_FATAL_FAILURE (switchLink (true));
+
+    HostMessageLoop::runFor (1500ms);
+    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+}
+
+TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime)
+{
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
+
+    // The user stops, then bounces the project from its start at 90 BPM, four times faster than
+    // real time. The session goes on at 133 BPM along the beat line of the real-time run.
+    transport->setPlaying (false);
+    HostMessageLoop::runFor (300ms);
+    ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kOffline));
+
+    transport->setTempo (90.0);
+    transport->relocate (0);
+    transport->setPlaying (true);
+    transport->setRenderSpeed (4.0);
+    const auto blocksBefore = transport->getBlocksProcessed();
+    const auto renderStart = std::chrono::steady_clock::now();
+    transport->start();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        HostMessageLoop::runFor (150ms);
+        EXPECT_TRUE (tempoIs (*peer, 133.0)) << "during the render: peer tempo " << peer->getTempo();
+
+        const auto now = peer->getClockNow();
+        double hostBeat = 0.0;
+        ASSERT_TRUE (transport->getHostBeatAt (now, hostBeat));
+        EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat), 0.0, oneMillisecondAt133)
+            << "during the render, sample " << i;
+    }
+
+    ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kRealtime));
+    const auto renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - renderStart).count();
+    EXPECT_GT (static_cast<double> (transport->getBlocksProcessed() - blocksBefore), 2.0 * renderSeconds * sampleRate / blockSize)
+        << "the render ran at least twice as fast as real time";
+
+    // Back in real time the host plays on at 133 BPM from bar 11, and the peer follows again.
+    transport->setRenderSpeed (1.0);
+    transport->setTempo (133.0);
+    transport->relocate (static_cast<std::int64_t> (40.0 * 60.0 / 133.0 * sampleRate));
+    transport->start();
+    HostMessageLoop::runFor (1500ms);
+    expectPeerBeatFollowsHost (5, oneMillisecondAt133);
+
+    transport->stop();
+    EXPECT_TRUE (transport->allBlocksSucceeded());
+}
+
+TEST_F (TransportLinkTest, PeerFollowsTheAudioClockWhenBlocksWakeLate)
+{
+    // Each block goes in up to 5 ms late, at random: the peer's beat follows the line through
+    // the block times, not each block's own moment.
+    transport->setLateness (5ms);
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1500ms));
+
+    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
 }

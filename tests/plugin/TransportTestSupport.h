@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,20 @@ struct OrvaneAudioProcessorTestAccess
 
 namespace transport_test
 {
-    // A host play head whose answer the test sets before each block.
+    // A host play head whose answer the test sets before each block. `duringBlock`, when set,
+    // runs while the block asks for the position, as another thread could act at that moment.
     struct FakePlayHead : juce::AudioPlayHead
     {
         juce::Optional<PositionInfo> position;
+        std::function<void()> duringBlock;
 
-        juce::Optional<PositionInfo> getPosition() const override { return position; }
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (duringBlock)
+                duringBlock();
+
+            return position;
+        }
     };
 
     inline juce::AudioPlayHead::PositionInfo positionAt (juce::Optional<std::int64_t> samples,
@@ -75,11 +84,14 @@ namespace transport_test
     }
 
     // Everything the block does to Link and the filter, in order, plus every number it handed
-    // over (to check that none is infinite or not a number).
+    // over (to check that none is infinite or not a number) and every beat and host time it put
+    // into the session state (to check that Link can hold them).
     struct CallLog
     {
         std::vector<std::string> calls;
         std::vector<double> numbers;
+        std::vector<double> beats;
+        std::vector<std::chrono::microseconds> hostTimes;
 
         void add (std::string call, std::initializer_list<double> values)
         {
@@ -94,6 +106,17 @@ namespace transport_test
                     return false;
             return true;
         }
+
+        bool allWithinLinksRange() const
+        {
+            for (auto b : beats)
+                if (! LinkRange::holdsBeat (b))
+                    return false;
+            for (auto t : hostTimes)
+                if (! LinkRange::holdsHostTime (t))
+                    return false;
+            return true;
+        }
     };
 
     struct RecordingSessionState
@@ -103,17 +126,21 @@ namespace transport_test
         void setTempo (double bpm, std::chrono::microseconds at)
         {
             log->add ("setTempo(" + number (bpm) + " @" + std::to_string (at.count()) + ")", { bpm });
+            log->hostTimes.push_back (at);
         }
 
         void setIsPlaying (bool playing, std::chrono::microseconds at)
         {
             log->add (std::string ("setIsPlaying(") + (playing ? "true" : "false") + " @" + std::to_string (at.count()) + ")", {});
+            log->hostTimes.push_back (at);
         }
 
         void forceBeatAtTime (double beat, std::chrono::microseconds at, double quantum)
         {
             log->add ("forceBeatAtTime(" + number (beat) + " @" + std::to_string (at.count()) + " q" + number (quantum) + ")",
                       { beat, quantum });
+            log->beats.push_back (beat);
+            log->hostTimes.push_back (at);
         }
     };
 
@@ -130,14 +157,25 @@ namespace transport_test
         void commitAudioSessionState (RecordingSessionState)  { log->add ("commit", {}); }
     };
 
-    // Host time in microseconds = 1000000 + the sample time, rounded.
+    // Host time in microseconds = 1000000 + the sample time, rounded. The next `wildAnswers`
+    // answers are a time no clock shows instead, as a fit that has lost its precision gives.
     struct RecordingFilter
     {
         CallLog* log = nullptr;
+        int wildAnswers = 0;
+
+        static constexpr std::int64_t wildTime = std::int64_t (1) << 62;
 
         std::chrono::microseconds sampleTimeToHostTime (double sampleTime)
         {
             log->add ("hostTime(" + number (sampleTime) + ")", { sampleTime });
+
+            if (wildAnswers > 0)
+            {
+                --wildAnswers;
+                return std::chrono::microseconds (wildTime);
+            }
+
             return std::chrono::microseconds (SampleArithmetic::add (1000000, SampleArithmetic::roundHalfAway (sampleTime)));
         }
 
@@ -169,10 +207,17 @@ namespace transport_test
         // Runs one block and returns the calls it made.
         std::vector<std::string> run (juce::Optional<juce::AudioPlayHead::PositionInfo> position, int numSamples = 512)
         {
-            playHead.position = position;
             buffer.setSize (2, numSamples, false, false, true);
+            return run (position, buffer);
+        }
+
+        // The same over a buffer the test made, as a host's wrapper hands one in.
+        std::vector<std::string> run (juce::Optional<juce::AudioPlayHead::PositionInfo> position,
+                                      juce::AudioBuffer<float>& blockBuffer)
+        {
+            playHead.position = position;
             bridge.log.calls.clear();
-            Access::processBlockWith (processor, bridge, buffer, midi);
+            Access::processBlockWith (processor, bridge, blockBuffer, midi);
             return bridge.log.calls;
         }
 

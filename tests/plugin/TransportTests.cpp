@@ -249,11 +249,78 @@ TEST (TransportBlock, LinkSwitchedOffCallsNothingButKeepsTheFields)
     EXPECT_DOUBLE_EQ (p.beatPhase.get(), 0.5);
     EXPECT_TRUE (p.hostPlaying);
 
-    // Back on while the transport still advances: commits again, without a filter reset.
+    // Back on while the transport still advances: commits again, from a fresh fit.
     p.linkEnabled = true;
-    const auto calls = runner.run (20512, true);
-    EXPECT_TRUE (contains (calls, "setIsPlaying(true"));
-    EXPECT_FALSE (contains (calls, "reset"));
+    const auto beat = number (21025.0 / 44100.0 * 120.0 / 60.0);
+    EXPECT_EQ (runner.run (21024, true), withReset (playingCommit (21024, "120", beat)));
+}
+
+TEST (TransportBlock, AfterAStretchThatFedLinkNothingTheNextAdvancingBlockStartsAFreshFit)
+{
+    // The Link transport runs from a block at 10000; then blocks go by with Link off or while the
+    // host renders offline, with the transport doing what the row says; then one block with Link
+    // on in real time. linkTransportStarted stays true through the stretch, which commits nothing.
+    enum class Gap { linkOff, offline, offlineWithLinkOff };
+    struct Block { std::int64_t position; bool playing; };
+    struct Row { const char* name; Gap gap; std::vector<Block> during; Block after; Calls expected; bool startedAfter; };
+
+    const auto beatAt = [] (std::int64_t pos) { return number (static_cast<double> (pos + 1) / 44100.0 * 120.0 / 60.0); };
+    const std::int64_t sevenSeconds = 7 * 44100;
+
+    const Row rows[] = {
+        { "Link off, playing on",          Gap::linkOff, { { 10512, true }, { 11024, true } }, { 11536, true },
+          withReset (playingCommit (11536, "120", beatAt (11536))), true },
+        { "Link off, relocated by 7 s",    Gap::linkOff, { { 10512, true }, { 10512 + sevenSeconds, true } }, { 11024 + sevenSeconds, true },
+          withReset (playingCommit (11024 + sevenSeconds, "120", beatAt (11024 + sevenSeconds))), true },
+        { "Link off, stopped and restarted", Gap::linkOff, { { 10512, false }, { 10512, false }, { 10512, true } }, { 11024, true },
+          withReset (playingCommit (11024, "120", beatAt (11024))), true },
+        { "Link off, loop wrapped",        Gap::linkOff, { { 10512, true }, { 0, true } }, { 512, true },
+          withReset (playingCommit (512, "120", beatAt (512))), true },
+        { "Link off, one block",           Gap::linkOff, { { 10512, true } }, { 11024, true },
+          withReset (playingCommit (11024, "120", beatAt (11024))), true },
+        { "Link off, stopped: on again, the stop is committed as before", Gap::linkOff, { { 10512, false } }, { 10512, false },
+          stopCommit (10512), false },
+        { "offline render, real time goes on from its end", Gap::offline, { { 0, true }, { 512, true }, { 1024, true } }, { 1536, true },
+          withReset (playingCommit (1536, "120", beatAt (1536))), true },
+        { "offline render, real time goes on elsewhere: a jump, as ever", Gap::offline, { { 0, true }, { 512, true } }, { 30000, true },
+          withReset (stopCommit (30000)), false },
+        { "offline render of the blocks that follow", Gap::offline, { { 10512, true }, { 11024, true } }, { 11536, true },
+          withReset (playingCommit (11536, "120", beatAt (11536))), true },
+        { "offline render, stopped after it", Gap::offline, { { 0, true }, { 512, true } }, { 512, false },
+          stopCommit (512), false },
+        { "offline render with Link off",  Gap::offlineWithLinkOff, { { 0, true }, { 512, true } }, { 1024, true },
+          withReset (playingCommit (1024, "120", beatAt (1024))), true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        BlockRunner runner;
+        auto& p = runner.processor;
+        runner.run (10000, true);
+
+        p.linkEnabled = row.gap == Gap::offline;
+        p.setNonRealtime (row.gap != Gap::linkOff);
+
+        for (const auto& block : row.during)
+        {
+            EXPECT_EQ (runner.run (block.position, block.playing), Calls {}) << "at " << block.position;
+            EXPECT_TRUE (Access::linkTransportStarted (p));
+            EXPECT_EQ (Access::lastBlockPosition (p), block.position);
+            EXPECT_EQ (p.hostPlaying.get(), block.playing);
+        }
+
+        p.linkEnabled = true;
+        p.setNonRealtime (false);
+        EXPECT_EQ (runner.run (row.after.position, row.after.playing), row.expected);
+        EXPECT_EQ (Access::linkTransportStarted (p), row.startedAfter);
+
+        // From there on the fit goes on as usual: no reset while the transport advances.
+        const auto next = row.after.position + 512;
+        const auto nextCalls = runner.run (next, true);
+        EXPECT_EQ (nextCalls, row.startedAfter ? playingCommit (next, "120", beatAt (next))
+                                               : withReset (playingCommit (next, "120", beatAt (next))));
+    }
 }
 
 TEST (TransportBlock, PrepareToPlayClearsTheStartedFlagWithoutACommit)
@@ -264,13 +331,29 @@ TEST (TransportBlock, PrepareToPlayClearsTheStartedFlagWithoutACommit)
 
     runner.bridge.log.calls.clear();
     runner.processor.prepareToPlay (44100.0, 512);
-    EXPECT_FALSE (Access::linkTransportStarted (runner.processor));
     EXPECT_EQ (runner.bridge.log.calls, Calls {});
 
     EXPECT_EQ (runner.run (10512, false), Calls {}) << "no stop after prepareToPlay";
+    EXPECT_FALSE (Access::linkTransportStarted (runner.processor));
 
     const auto beat = number (11025.0 / 44100.0 * 120.0 / 60.0);
     EXPECT_EQ (runner.run (11024, true), withReset (playingCommit (11024, "120", beat)));
+}
+
+TEST (TransportBlock, PrepareToPlayWhileABlockRunsTakesEffectAtTheNextBlock)
+{
+    // A host that activates the plug-in from its UI thread while the audio thread is inside a
+    // block: the running block finishes as it began, the next one starts the transport afresh.
+    BlockRunner runner;
+    runner.run (10000, true);
+
+    runner.playHead.duringBlock = [&] { runner.processor.prepareToPlay (44100.0, 512); };
+    EXPECT_EQ (runner.run (10512, true), playingCommit (10512, "120", number (10513.0 / 44100.0 * 120.0 / 60.0)));
+    runner.playHead.duringBlock = nullptr;
+
+    EXPECT_EQ (runner.run (11024, true), withReset (playingCommit (11024, "120", number (11025.0 / 44100.0 * 120.0 / 60.0))));
+    EXPECT_EQ (runner.run (11536, true), playingCommit (11536, "120", number (11537.0 / 44100.0 * 120.0 / 60.0)))
+        << "the request is used up";
 }
 
 TEST (TransportBlock, HostileHostValuesNeverReachLinkUnlessFinite)
@@ -289,6 +372,10 @@ TEST (TransportBlock, HostileHostValuesNeverReachLinkUnlessFinite)
         { "Live at the top of the range", 44100.0, int64Max - 600, 60.0, {},   true },
         { "Live at sample -1",          44100.0, -1,             60.0,  {},    true },
         { "Live with sample rate 0",    0.0,     10000,          60.0,  {},    true },
+        { "quarter notes beyond Link's beats", 44100.0, 10000,   120.0, 5e12,  false },
+        { "beat from the time beyond Link's beats", 1e-9, 10000, 120.0, {},    false },
+        { "position beyond what a double counts", 44100.0, (std::int64_t (1) << 53) + 1, 120.0, {}, false },
+        { "lowest position with quarter notes", 44100.0, int64Min, 120.0, 1e13, false },
     };
 
     for (const auto& row : rows)
@@ -309,9 +396,123 @@ TEST (TransportBlock, HostileHostValuesNeverReachLinkUnlessFinite)
         runner.run (info);
 
         EXPECT_TRUE (runner.bridge.log.allFinite());
+        EXPECT_TRUE (runner.bridge.log.allWithinLinksRange());
         EXPECT_TRUE (std::isfinite (runner.processor.hostTempo.get()));
         const auto phase = runner.processor.beatPhase.get();
         EXPECT_TRUE (phase >= 0.0 && phase < 1.0) << phase;
+    }
+}
+
+TEST (TransportBlock, ValuesBeyondLinksRangeCountAsMissing)
+{
+    // Quarter notes fall back to the beat from the time, a sample position to none at all.
+    struct Row { const char* name; std::int64_t samples; juce::Optional<double> ppq; Calls expected; std::int64_t lastPosition; };
+
+    const auto twoTo53 = std::int64_t (1) << 53;
+    const Row rows[] = {
+        { "quarter notes at the bound",         88199, 1e12,   withReset (playingCommit (88199, "120", "1000000000000")), 88199 },
+        { "quarter notes just beyond",          88199, 1.0000000000001e12, withReset (playingCommit (88199, "120", "4")), 88199 },
+        { "quarter notes at Link's overflow",   88199, 9.3e12, withReset (playingCommit (88199, "120", "4")), 88199 },
+        { "sample position just beyond 2^53",   twoTo53 + 1, 2.5, withReset (playingCommit (0, "120", "2.5")), -1 },
+        { "sample position at the 64-bit end",  int64Max, {},  withReset (playingCommit (0, "120", "0")), -1 },
+        { "lowest sample position",             int64Min, {},  withReset (playingCommit (0, "120", "0")), -1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        BlockRunner runner;
+        auto info = positionAt (row.samples, 120.0, true);
+        info.setPpqPosition (row.ppq);
+
+        EXPECT_EQ (runner.run (info), row.expected);
+        EXPECT_EQ (Access::lastBlockPosition (runner.processor), row.lastPosition);
+    }
+
+    // Without a usable position every playing block advances, as for a host that gives none.
+    BlockRunner runner;
+    runner.run (positionAt (int64Max - 600, 120.0, true));
+    EXPECT_EQ (runner.run (positionAt (int64Max - 600, 120.0, true)), playingCommit (0, "120", "0"));
+}
+
+TEST (TransportBlock, LinkRangeBounds)
+{
+    const auto twoTo53 = std::int64_t (1) << 53;
+
+    EXPECT_TRUE (LinkRange::holdsBeat (1e12));
+    EXPECT_TRUE (LinkRange::holdsBeat (-1e12));
+    EXPECT_FALSE (LinkRange::holdsBeat (std::nextafter (1e12, infinity)));
+    EXPECT_FALSE (LinkRange::holdsBeat (-std::nextafter (1e12, infinity)));
+    EXPECT_FALSE (LinkRange::holdsBeat (notANumber));
+    EXPECT_FALSE (LinkRange::holdsBeat (infinity));
+
+    EXPECT_TRUE (LinkRange::holdsSamplePosition (twoTo53));
+    EXPECT_TRUE (LinkRange::holdsSamplePosition (-twoTo53));
+    EXPECT_FALSE (LinkRange::holdsSamplePosition (twoTo53 + 1));
+    EXPECT_FALSE (LinkRange::holdsSamplePosition (-twoTo53 - 1));
+
+    using us = std::chrono::microseconds;
+    EXPECT_TRUE (LinkRange::holdsHostTime (us (twoTo53)));
+    EXPECT_TRUE (LinkRange::holdsHostTime (us (-twoTo53)));
+    EXPECT_FALSE (LinkRange::holdsHostTime (us (twoTo53 + 1)));
+    EXPECT_FALSE (LinkRange::holdsHostTime (us (-twoTo53 - 1)));
+}
+
+TEST (TransportBlock, AFilterAnswerBeyondLinksClockStartsAFreshFit)
+{
+    // The second answer, after the reset, is the filter's single point: the clock's own reading.
+    const Calls wildThenReset { "hostTime(10512)", "reset" };
+    const auto beat = number (10513.0 / 44100.0 * 120.0 / 60.0);
+
+    auto playing = playingCommit (10512, "120", beat);
+    playing.insert (playing.begin(), wildThenReset.begin(), wildThenReset.end());
+    auto stopping = stopCommit (10512);
+    stopping.insert (stopping.begin(), wildThenReset.begin(), wildThenReset.end());
+
+    for (const auto& [isPlaying, expected] : { std::pair { true, playing }, std::pair { false, stopping } })
+    {
+        BlockRunner runner;
+        runner.run (10000, true);
+        runner.bridge.hostTimeFilter.wildAnswers = 1;
+
+        EXPECT_EQ (runner.run (10512, isPlaying), expected);
+        EXPECT_TRUE (runner.bridge.log.allWithinLinksRange());
+    }
+}
+
+TEST (TransportBlock, ABlockLongerThanPreparedWritesOnlyThePreparedPart)
+{
+    // JUCE's wrapper hands a host's oversized block over in memory it sized for the prepared
+    // block. Each channel here points into memory of sentinels that runs on past the block.
+    struct Row { int prepared; int blockSize; };
+    constexpr float sentinel = 7.0f;
+    constexpr int guardSamples = 64;
+
+    for (const auto& row : { Row { 512, 8192 }, Row { 512, 513 }, Row { 512, 512 }, Row { 512, 100 }, Row { 0, 512 } })
+    {
+        SCOPED_TRACE (std::to_string (row.prepared) + " prepared, block of " + std::to_string (row.blockSize));
+        BlockRunner runner;
+        runner.processor.setRateAndBufferSizeDetails (44100.0, row.prepared);
+
+        std::vector<std::vector<float>> memory (2, std::vector<float> (static_cast<size_t> (row.blockSize + guardSamples), sentinel));
+        float* channels[] = { memory[0].data(), memory[1].data() };
+        juce::AudioBuffer<float> block (channels, 2, row.blockSize);
+
+        const auto calls = runner.run (positionAt (10000, 120.0, true), block);
+
+        const auto written = std::min (row.prepared, row.blockSize);
+        for (const auto& channel : memory)
+        {
+            EXPECT_TRUE (std::all_of (channel.begin(), channel.begin() + written, [] (float x) { return x == 0.0f; }));
+            EXPECT_TRUE (std::all_of (channel.begin() + written, channel.end(), [] (float x) { return x == sentinel; }));
+        }
+
+        // Link still hears of the block, and its whole length counts for the next one.
+        EXPECT_EQ (calls, withReset (playingCommit (10000, "120", number (10001.0 / 44100.0 * 120.0 / 60.0))));
+        EXPECT_EQ (Access::lastBlockLength (runner.processor), row.blockSize);
+
+        const auto next = 10000 + row.blockSize;
+        EXPECT_EQ (runner.run (next, true, 64), playingCommit (next, "120", number ((next + 1) / 44100.0 * 120.0 / 60.0)));
     }
 }
 

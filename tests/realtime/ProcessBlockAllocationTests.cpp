@@ -90,3 +90,67 @@ TEST (RealtimeSafety, HundredThousandBlocksWithLinkOnAllocateNothing)
 
     processor.setPlayHead (nullptr);
 }
+
+TEST (RealtimeSafety, LinkBackOnOfflineRendersOversizedBlocksAndRangeLimitsAllocateNothing)
+{
+    OrvaneAudioProcessor processor;
+    transport_test::FakePlayHead head;
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.setPlayHead (&head);
+    processor.linkBridge.applyEnabled (true);
+    ASSERT_TRUE (processor.linkBridge.link.isEnabled());
+
+    // A host that sends 8192 samples after declaring 512 (the buffer is the test's own memory).
+    juce::AudioBuffer<float> declaredBlock (2, 512), oversizedBlock (2, 8192);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+
+    std::int64_t position = 0;
+    long playingSeen = 0, stoppedSeen = 0;
+    constexpr auto beyondDoubles = (std::int64_t (1) << 53) + 4096;
+
+    AllocationCounter::Scope scope;
+
+    // Per 500 blocks: Link switched off, the host relocating, stopping and starting again while
+    // it is off, then on again; an offline render at another tempo; oversized blocks; positions
+    // beyond Link's range; prepareToPlay asking for a restart while the blocks run.
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int cycle = i % 500;
+        processor.linkEnabled = ! (cycle >= 100 && cycle < 200);
+        processor.setNonRealtime (cycle >= 300 && cycle < 400);
+
+        const bool playing = ! (cycle >= 140 && cycle < 160) && ! (cycle >= 450 && cycle < 470);
+        auto& buffer = (cycle >= 250 && cycle < 260) ? oversizedBlock : declaredBlock;
+
+        if (cycle == 120)
+            position += 7 * 44100;
+        if (cycle == 300)
+            position = 0;
+        if (cycle == 420)
+            processor.prepareToPlay (44100.0, 512);
+
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setBpm (cycle >= 300 && cycle < 400 ? 90.0 : 133.0);
+        info.setTimeInSamples (cycle >= 480 && cycle < 490 ? beyondDoubles + position : position);
+        info.setPpqPosition (cycle >= 200 && cycle < 210 ? 5e12 : static_cast<double> (position) / 44100.0 * 133.0 / 60.0);
+        head.position = info;
+
+        processor.processBlock (buffer, midi);
+
+        if (playing)
+            position += buffer.getNumSamples();
+
+        if (processor.linkBridge.link.captureAudioSessionState().isPlaying())
+            ++playingSeen;
+        else
+            ++stoppedSeen;
+    }
+
+    EXPECT_EQ (scope.count(), 0);
+    EXPECT_GT (playingSeen, 0);
+    EXPECT_GT (stoppedSeen, 0);
+
+    processor.setPlayHead (nullptr);
+}
