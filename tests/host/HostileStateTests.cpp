@@ -1,5 +1,6 @@
 #include "tests/host/HostFixture.h"
 #include "tests/host/StateBlock.h"
+#include "tests/support/StateTexts.h"
 
 #include <pthread.h>
 
@@ -21,25 +22,7 @@ using Clock = std::chrono::steady_clock;
 // while the faults it guards against take seconds, forever, or the whole stack.
 constexpr auto restoreBound = 5s;
 
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-std::string nestedElements (int levels, bool closed)
-{
-    std::string text = declaration + "<state linkenabled=\"0\">";
-
-    for (int i = 0; i < levels; ++i)
-        text += "<a>";
-
-    if (closed)
-    {
-        for (int i = 0; i < levels; ++i)
-            text += "</a>";
-
-        text += "</state>";
-    }
-
-    return text;
-}
+using state_texts::declaration;
 
 std::string billionLaughs()
 {
@@ -67,7 +50,7 @@ struct HostileCase
 
 const HostileCase& deepNesting()
 {
-    static const HostileCase c { "200000 levels of elements, unclosed", nestedElements (200000, false) };
+    static const HostileCase c { "200000 levels of elements, unclosed", state_texts::nested (200000, false) };
     return c;
 }
 
@@ -86,7 +69,7 @@ std::vector<HostileCase> hostileCases()
         { "processing instruction inside the root",
           declaration + "<state linkenabled=\"0\"><?pi?>text</state>" },
         deepNesting(),
-        { "200000 levels of elements, closed", nestedElements (200000, true) },
+        { "200000 levels of elements, closed", state_texts::nested (200000, true) },
         { "unterminated comment", declaration + "<state linkenabled=\"0\"><!-- never closed" },
         { "unterminated CDATA section", declaration + "<state linkenabled=\"0\"><![CDATA[ never closed" },
         { "unterminated DOCTYPE", declaration + "<!DOCTYPE state [<!ENTITY a \"0\"><state linkenabled=\"0\"/>" },
@@ -179,7 +162,7 @@ TEST_F (HostileStateTest, DeepNestingOnASmallStack)
     // overflows such a stack at a few thousand levels, far fewer than the main thread takes.
     const HostileCase cases[] = {
         deepNesting(),
-        { "5000 levels of elements, closed", nestedElements (5000, true) },
+        { "5000 levels of elements, closed", state_texts::nested (5000, true) },
     };
 
     for (const auto& c : cases)

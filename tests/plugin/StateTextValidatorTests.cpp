@@ -1,4 +1,5 @@
 #include "plugin/StateTextValidator.h"
+#include "tests/support/StateTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,29 +8,12 @@
 
 namespace
 {
-    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+    using state_texts::declaration;
+    using state_texts::nested;
 
     std::string stateText (const std::string& rootElement)
     {
         return declaration + rootElement;
-    }
-
-    std::string nested (int levels, bool closed)
-    {
-        std::string text = declaration + "<state linkenabled=\"0\">";
-
-        for (int i = 1; i < levels; ++i)
-            text += "<a>";
-
-        if (closed)
-        {
-            for (int i = 1; i < levels; ++i)
-                text += "</a>";
-
-            text += "</state>";
-        }
-
-        return text;
     }
 
     // A block as getXmlFromBinary reads it: magic, length (little-endian), text, zero byte.

@@ -23,22 +23,53 @@ TEST (AllocationCounter, SeesEveryKindOfAllocationOnThisThreadOnly)
     EXPECT_EQ (scope.count(), 3);
 }
 
-TEST (RealtimeSafety, HundredThousandBlocksWithLinkOnAllocateNothing)
+// A processor at 44100 Hz and 512 samples with Link switched on, fed by a play head the test
+// sets before each block; counts the blocks after which Link's session plays and is stopped.
+class RealtimeSafety : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        processor.setRateAndBufferSizeDetails (44100.0, 512);
+        processor.setPlayHead (&head);
+        processor.linkBridge.applyEnabled (true);
+        ASSERT_TRUE (processor.linkBridge.link.isEnabled());
+        midi.ensureSize (256);
+    }
+
+    void TearDown() override
+    {
+        processor.setPlayHead (nullptr);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        processor.processBlock (buffer, midi);
+
+        if (processor.linkBridge.link.captureAudioSessionState().isPlaying())
+            ++playingSeen;
+        else
+            ++stoppedSeen;
+    }
+
+    // The run really drove Link through both states.
+    void expectBothStatesSeen() const
+    {
+        EXPECT_GT (playingSeen, 0);
+        EXPECT_GT (stoppedSeen, 0);
+    }
+
     OrvaneAudioProcessor processor;
     transport_test::FakePlayHead head;
-    processor.setRateAndBufferSizeDetails (44100.0, 512);
-    processor.setPlayHead (&head);
-    processor.linkBridge.applyEnabled (true);
-    ASSERT_TRUE (processor.linkBridge.link.isEnabled());
+    juce::MidiBuffer midi;
+    long playingSeen = 0, stoppedSeen = 0;
+};
 
+TEST_F (RealtimeSafety, HundredThousandBlocksWithLinkOnAllocateNothing)
+{
     // Both block sizes made up front: resizing a buffer is the test's business, not the block's.
     juce::AudioBuffer<float> fullBlock (2, 512), emptyBlock (2, 0);
-    juce::MidiBuffer midi;
-    midi.ensureSize (256);
-
     std::int64_t position = 0;
-    long playingSeen = 0, stoppedSeen = 0;
 
     AllocationCounter::Scope scope;
 
@@ -74,39 +105,18 @@ TEST (RealtimeSafety, HundredThousandBlocksWithLinkOnAllocateNothing)
         else
             head.position = info;
 
-        processor.processBlock (buffer, midi);
-
-        if (processor.linkBridge.link.captureAudioSessionState().isPlaying())
-            ++playingSeen;
-        else
-            ++stoppedSeen;
+        process (buffer);
     }
 
     EXPECT_EQ (scope.count(), 0);
-
-    // The run really drove Link through both states.
-    EXPECT_GT (playingSeen, 0);
-    EXPECT_GT (stoppedSeen, 0);
-
-    processor.setPlayHead (nullptr);
+    expectBothStatesSeen();
 }
 
-TEST (RealtimeSafety, LinkBackOnOfflineRendersOversizedBlocksAndRangeLimitsAllocateNothing)
+TEST_F (RealtimeSafety, LinkBackOnOfflineRendersOversizedBlocksAndRangeLimitsAllocateNothing)
 {
-    OrvaneAudioProcessor processor;
-    transport_test::FakePlayHead head;
-    processor.setRateAndBufferSizeDetails (44100.0, 512);
-    processor.setPlayHead (&head);
-    processor.linkBridge.applyEnabled (true);
-    ASSERT_TRUE (processor.linkBridge.link.isEnabled());
-
     // A host that sends 8192 samples after declaring 512 (the buffer is the test's own memory).
     juce::AudioBuffer<float> declaredBlock (2, 512), oversizedBlock (2, 8192);
-    juce::MidiBuffer midi;
-    midi.ensureSize (256);
-
     std::int64_t position = 0;
-    long playingSeen = 0, stoppedSeen = 0;
     constexpr auto beyondDoubles = (std::int64_t (1) << 53) + 4096;
 
     AllocationCounter::Scope scope;
@@ -137,20 +147,12 @@ TEST (RealtimeSafety, LinkBackOnOfflineRendersOversizedBlocksAndRangeLimitsAlloc
         info.setPpqPosition (cycle >= 200 && cycle < 210 ? 5e12 : static_cast<double> (position) / 44100.0 * 133.0 / 60.0);
         head.position = info;
 
-        processor.processBlock (buffer, midi);
+        process (buffer);
 
         if (playing)
             position += buffer.getNumSamples();
-
-        if (processor.linkBridge.link.captureAudioSessionState().isPlaying())
-            ++playingSeen;
-        else
-            ++stoppedSeen;
     }
 
     EXPECT_EQ (scope.count(), 0);
-    EXPECT_GT (playingSeen, 0);
-    EXPECT_GT (stoppedSeen, 0);
-
-    processor.setPlayHead (nullptr);
+    expectBothStatesSeen();
 }
