@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -100,6 +101,20 @@ protected:
         ASSERT_TRUE (instance->startProcessing (sampleRate, blockSize, processMode)) << instance->getLastError();
     }
 
+    // Link off while the host does something, then on again: from 1.5 s later the peer's beat is
+    // the host's within 1 ms.
+    void expectPeerFollowsOnceLinkIsBack (const std::function<void()>& whileOff)
+    {
+        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
+
+        ASSERT_NO_FATAL_FAILURE (switchLink (false));
+        whileOff();
+        ASSERT_NO_FATAL_FAILURE (switchLink (true));
+
+        HostMessageLoop::runFor (1500ms);
+        expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+    }
+
     static constexpr double oneMillisecondAt133 = 0.001 * 133.0 / 60.0;
 
     std::unique_ptr<LinkPeer> peer;
@@ -119,7 +134,7 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
         << "peer tempo " << peer->getTempo();
 
     // Within 1 ms of the host's beat at the same moment of the clock.
-    expectPeerBeatFollowsHost (10, 0.001 * 133.0 / 60.0);
+    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
 
     // The host stops: the session keeps its tempo.
     transport->setPlaying (false);
@@ -150,30 +165,22 @@ TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
 
 TEST_F (TransportLinkTest, LinkBackOnAfterTheHostRelocatedWhileItWasOff)
 {
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
-
-    ASSERT_NO_FATAL_FAILURE (switchLink (false));
-    transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
-    HostMessageLoop::runFor (300ms);
-    ASSERT_NO_FATAL_FAILURE (switchLink (true));
-
-    HostMessageLoop::runFor (1500ms);
-    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+    expectPeerFollowsOnceLinkIsBack ([this]
+    {
+        transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
+        HostMessageLoop::runFor (300ms);
+    });
 }
 
 TEST_F (TransportLinkTest, LinkBackOnAfterTheHostStoppedAndRestartedWhileItWasOff)
 {
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
-
-    ASSERT_NO_FATAL_FAILURE (switchLink (false));
-    transport->setPlaying (false);
-    HostMessageLoop::runFor (500ms);
-    transport->setPlaying (true);
-    HostMessageLoop::runFor (300ms);
-    ASSERT_NO_FATAL_FAILURE (switchLink (true));
-
-    HostMessageLoop::runFor (1500ms);
-    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+    expectPeerFollowsOnceLinkIsBack ([this]
+    {
+        transport->setPlaying (false);
+        HostMessageLoop::runFor (500ms);
+        transport->setPlaying (true);
+        HostMessageLoop::runFor (300ms);
+    });
 }
 
 TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime)
