@@ -1,12 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 
 // The values Link's integer arithmetic holds. Link keeps beats as signed 64-bit micro-beats and
-// its phase arithmetic adds a beat to itself, so beats overflow from about 4.6e12 on; times are
-// signed 64-bit microseconds. Host values beyond these bounds must never reach Link.
+// its phase arithmetic adds a beat to itself, so beats overflow from about 4.6e12 on. Host values
+// beyond these bounds must never reach Link. Host times need no bound here: every one the
+// plug-in hands to Link is within half a second of Link's own clock (HostTimeFit).
 struct LinkRange
 {
     // A factor of 4.6 below the overflow, so peers can go on counting from the largest beat we
@@ -18,10 +18,6 @@ struct LinkRange
     // neighbouring samples apart (at 192 kHz that is 1485 years into a project).
     static constexpr std::int64_t maxSamplePosition = std::int64_t (1) << 53;
 
-    // Link's clock counts microseconds since the machine started; 2^53 of them are 285 years.
-    // Times within that bound keep every beat Link derives from them inside its range.
-    static constexpr std::int64_t maxHostTimeMicros = std::int64_t (1) << 53;
-
     // False for values that are not a number.
     static bool holdsBeat (double beats) noexcept
     {
@@ -31,10 +27,5 @@ struct LinkRange
     static constexpr bool holdsSamplePosition (std::int64_t samples) noexcept
     {
         return samples >= -maxSamplePosition && samples <= maxSamplePosition;
-    }
-
-    static constexpr bool holdsHostTime (std::chrono::microseconds time) noexcept
-    {
-        return time.count() >= -maxHostTimeMicros && time.count() <= maxHostTimeMicros;
     }
 };

@@ -46,9 +46,22 @@ void OrvaneAudioProcessor::prepareToPlay (double, int)
 
 void OrvaneAudioProcessor::releaseResources() {}
 
+void OrvaneAudioProcessor::reset()
+{
+    // JUCE calls this when the host stops processing: the blocks that follow may come after a
+    // pause of any length, so they start the Link transport afresh, as after prepareToPlay.
+    linkTransportRestartRequested.store (true, std::memory_order_relaxed);
+}
+
 void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     processBlockWith (linkBridge, buffer, midiMessages);
+}
+
+void OrvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Bypassed, the plug-in leaves Link as it is; the output is silence as ever.
+    clearOutput (buffer);
 }
 
 namespace
@@ -158,7 +171,8 @@ void OrvaneAudioProcessor::clearOutput (juce::AudioBuffer<float>& buffer) const
     // Hosts may send more samples than they declared. JUCE's wrapper then hands us channels in
     // its own memory, sized for the declared block (it sets getBlockSize() whenever it sizes
     // that memory, also for a host that never activates us), so only that much is ours to write.
-    const auto writable = juce::jmin (buffer.getNumSamples(), juce::jmax (0, getBlockSize()));
+    // A negative count from a host writes nothing.
+    const auto writable = juce::jlimit (0, juce::jmax (0, getBlockSize()), buffer.getNumSamples());
     buffer.clear (0, writable);
 }
 

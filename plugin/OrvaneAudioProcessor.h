@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/HostTimeFit.h"
 #include "plugin/LinkBridge.h"
 #include "plugin/LinkRange.h"
 #include "plugin/RelaxedAtomic.h"
@@ -27,8 +28,11 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -82,13 +86,14 @@ private:
     bool linkTransportStarted = false;
     std::int32_t timerHz = 1;
 
-    // prepareToPlay runs on the message thread, and a host may activate while a block is still
-    // running: it only asks, and the audio thread clears linkTransportStarted at its next block.
+    // prepareToPlay and reset run on the message thread, and a host may call them while a block
+    // is still running: they only ask, and the audio thread clears linkTransportStarted at its
+    // next block.
     std::atomic<bool> linkTransportRestartRequested { false };
 
-    // Blocks went by that fed Link nothing (Link off, or the host rendering offline): the
-    // filter's points may describe a position or a clock the host has left (audio thread).
-    bool hostTimeFitStale = false;
+    // The filter's origin, whether its points are stale, and the check of its answers against
+    // Link's clock (audio thread).
+    HostTimeFit hostTimeFit;
 
     // Host position of the block (audio thread).
     void updatePositionInfo();
@@ -114,8 +119,10 @@ private:
     double blockTempo() const;
     double blockBeat (double secs, double tempo) const;
 
+    // The block's Link host time: from the fit for a block with a position, else the clock's.
     template <typename Bridge>
-    static std::chrono::microseconds hostTimeAt (Bridge& bridge, double sampleTime);
+    std::chrono::microseconds blockHostTime (Bridge& bridge, juce::Optional<std::int64_t> position,
+                                             std::int32_t numSamples);
 
     friend struct OrvaneAudioProcessorTestAccess;
 
@@ -137,7 +144,7 @@ void OrvaneAudioProcessor::checkDiscontinuity (Filter& filter, std::int64_t posi
         // A jump back past one block or forward by more than 50 ms: the old points would skew
         // the fit between sample time and host time.
         if (position < backLimit || position > aheadLimit)
-            filter.reset();
+            hostTimeFit.restart (filter);
     }
 
     lastBlockLength = numSamples;
@@ -145,19 +152,30 @@ void OrvaneAudioProcessor::checkDiscontinuity (Filter& filter, std::int64_t posi
 }
 
 template <typename Bridge>
-std::chrono::microseconds OrvaneAudioProcessor::hostTimeAt (Bridge& bridge, double sampleTime)
+std::chrono::microseconds OrvaneAudioProcessor::blockHostTime (Bridge& bridge, juce::Optional<std::int64_t> position,
+                                                               std::int32_t numSamples)
 {
-    auto filtered = bridge.hostTimeFilter.sampleTimeToHostTime (sampleTime);
+    const auto now = bridge.link.clock().micros();
+    auto hostTime = now;
 
-    // A fit that lands where Link's clock never goes (the filter's doubles lose it at huge
-    // positions) starts afresh: with one point the fit is the clock's own reading.
-    if (! LinkRange::holdsHostTime (filtered))
+    if (position.hasValue())
     {
-        bridge.hostTimeFilter.reset();
-        filtered = bridge.hostTimeFilter.sampleTimeToHostTime (sampleTime);
+        // Each start of the Link transport begins a fresh fit.
+        if (! linkTransportStarted)
+            hostTimeFit.restart (bridge.hostTimeFilter);
+
+        const auto rate = getSampleRate();
+        const auto blockSeconds = rate > 0.0 ? static_cast<double> (numSamples) / rate : 0.0;
+        hostTime = hostTimeFit.hostTimeAt (bridge.hostTimeFilter, *position, now, blockSeconds);
+    }
+    else
+    {
+        // No place on the fit's axis: the block happens now. The blocks around it may belong to
+        // different places.
+        hostTimeFit.markStale();
     }
 
-    return std::chrono::microseconds (SampleArithmetic::add (bridge.hostTimeOffset.count(), filtered.count()));
+    return std::chrono::microseconds (SampleArithmetic::add (bridge.hostTimeOffset.count(), hostTime.count()));
 }
 
 template <typename Bridge>
@@ -202,40 +220,30 @@ void OrvaneAudioProcessor::processBlockWith (Bridge& bridge, juce::AudioBuffer<f
 
     if (feedsLink)
     {
-        // Without a sample position the block has no place of its own on the filter's axis.
-        const double sampleTime = position.hasValue() ? static_cast<double> (*position) : 0.0;
-
-        if (advancing)
+        // A playing commit while the transport advances, one stopped commit when it no longer does.
+        if (advancing || linkTransportStarted)
         {
-            // Each start of the Link transport begins a fresh fit, and so does the first block
-            // after a stretch that fed Link nothing: the host may have moved, stopped or looped
-            // meanwhile, and the old points would pull the fit off for hundreds of blocks.
-            if (! linkTransportStarted || hostTimeFitStale)
+            const auto hostTime = blockHostTime (bridge, position, numSamples);
+            auto state = bridge.link.captureAudioSessionState();
+
+            if (advancing)
             {
-                bridge.hostTimeFilter.reset();
-                hostTimeFitStale = false;
+                state.setTempo (tempo, hostTime);
+                state.setIsPlaying (true, hostTime);
+                state.forceBeatAtTime (hostBeat, hostTime, 4.0);
+            }
+            else
+            {
+                state.setIsPlaying (false, hostTime);
             }
 
-            const auto hostTime = hostTimeAt (bridge, sampleTime);
-            auto state = bridge.link.captureAudioSessionState();
-            state.setTempo (tempo, hostTime);
-            state.setIsPlaying (true, hostTime);
-            state.forceBeatAtTime (hostBeat, hostTime, 4.0);
             bridge.link.commitAudioSessionState (state);
-            linkTransportStarted = true;
-        }
-        else if (linkTransportStarted)
-        {
-            const auto hostTime = hostTimeAt (bridge, sampleTime);
-            auto state = bridge.link.captureAudioSessionState();
-            state.setIsPlaying (false, hostTime);
-            bridge.link.commitAudioSessionState (state);
-            linkTransportStarted = false;
+            linkTransportStarted = advancing;
         }
     }
     else
     {
-        hostTimeFitStale = true;
+        hostTimeFit.markStale();
     }
 
     hostTempo = tempo;

@@ -65,6 +65,21 @@ void HostTransport::run()
         const auto speed = renderSpeed.load();
         const auto inRealTime = speed == 1.0;
 
+        if (const auto stallFor = std::chrono::microseconds (pendingStall.exchange (0)); stallFor.count() > 0)
+        {
+            const bool pause = stallPausesProcessing;
+            if (pause)
+                instance.getProcessor()->setProcessing (false);
+
+            nextBlock += stallFor;
+            std::this_thread::sleep_for (nextBlock - linkClock.micros());
+
+            if (pause)
+                instance.getProcessor()->setProcessing (true);
+
+            segmentGoesOn = false;
+        }
+
         const auto relocateTo = relocation.exchange (noRelocation);
         if (relocateTo != noRelocation)
         {

@@ -36,6 +36,16 @@ public:
     // wakes; the schedule itself stays on time, so the lateness does not add up.
     void setLateness (std::chrono::microseconds maxLate) noexcept   { maxLateness = maxLate.count(); }
 
+    // The audio thread gets no block for this long, once, then the host plays on from the next
+    // sample, as after an xrun; with `pauseProcessing` the host also stops and restarts
+    // processing around the pause (setProcessing false, then true). The beat line starts again
+    // after it.
+    void stall (std::chrono::microseconds duration, bool pauseProcessing = false) noexcept
+    {
+        stallPausesProcessing = pauseProcessing;
+        pendingStall = duration.count();
+    }
+
     // Blocks go in this many times faster than real time, as in a bounce. Such blocks belong to
     // no moment of the clock and stay out of the beat line.
     void setRenderSpeed (double timesRealTime) noexcept     { renderSpeed = timesRealTime; }
@@ -68,6 +78,8 @@ private:
     std::atomic<std::int64_t> relocation { noRelocation };
     std::atomic<std::int64_t> maxLateness { 0 };
     std::atomic<double> renderSpeed { 1.0 };
+    std::atomic<std::int64_t> pendingStall { 0 };
+    std::atomic<bool> stallPausesProcessing { false };
     std::atomic<bool> running { false };
     std::atomic<std::int64_t> blocksProcessed { 0 };
     std::atomic<bool> anyBlockFailed { false };

@@ -239,3 +239,32 @@ TEST_F (TransportLinkTest, PeerFollowsTheAudioClockWhenBlocksWakeLate)
 
     expectPeerBeatFollowsHost (10, oneMillisecondAt133);
 }
+
+TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
+{
+    // The host plays on from the next sample after its audio thread got no block for a while:
+    // from 1.5 s later the peer's beat is on the line through the block times after the stall.
+    struct Row { const char* name; std::chrono::microseconds stall; bool pauseProcessing; };
+
+    const Row rows[] = {
+        { "30 ms stall",                                 30ms, false },
+        { "2 s stall",                                   2s,   false },
+        { "host stops processing for 200 ms",            200ms, true },
+    };
+
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 6s));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        transport->stall (row.stall, row.pauseProcessing);
+        HostMessageLoop::runFor (std::chrono::duration_cast<std::chrono::milliseconds> (row.stall) + 1500ms);
+        expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+
+        // Long enough for the filter's points to turn over before the next stall.
+        HostMessageLoop::runFor (5s);
+    }
+
+    transport->stop();
+    EXPECT_TRUE (transport->allBlocksSucceeded());
+}

@@ -21,6 +21,7 @@ struct OrvaneAudioProcessorTestAccess
     static std::int64_t& lastBlockPosition (Processor& p)        { return p.lastBlockPosition; }
     static std::int32_t& lastBlockLength (Processor& p)          { return p.lastBlockLength; }
     static bool& linkTransportStarted (Processor& p)             { return p.linkTransportStarted; }
+    static HostTimeFit& hostTimeFit (Processor& p)               { return p.hostTimeFit; }
 
     static void updatePositionInfo (Processor& p)                { p.updatePositionInfo(); }
     static bool hostIsPlayingOrRecording (const Processor& p)    { return p.hostIsPlayingOrRecording(); }
@@ -83,9 +84,25 @@ namespace transport_test
         return text;
     }
 
+    // Link's clock as a test sets it, for Link's own host-time filter and the block processing
+    // alike (the filter builds its clock itself, so the reading is shared).
+    struct ManualClock
+    {
+        static inline std::int64_t nowMicros = 0;
+        std::chrono::microseconds micros() const  { return std::chrono::microseconds (nowMicros); }
+    };
+
+    // The Link clock of the stand-in bridge: the test sets its reading.
+    struct RecordingClock
+    {
+        const std::int64_t* nowMicros = nullptr;
+        std::chrono::microseconds micros() const  { return std::chrono::microseconds (*nowMicros); }
+    };
+
     // Everything the block does to Link and the filter, in order, plus every number it handed
     // over (to check that none is infinite or not a number) and every beat and host time it put
-    // into the session state (to check that Link can hold them).
+    // into the session state (to check that Link can hold them, and that the times are near
+    // Link's clock).
     struct CallLog
     {
         std::vector<std::string> calls;
@@ -107,13 +124,13 @@ namespace transport_test
             return true;
         }
 
-        bool allWithinLinksRange() const
+        bool allWithinLinksRange (std::chrono::microseconds clockNow) const
         {
             for (auto b : beats)
                 if (! LinkRange::holdsBeat (b))
                     return false;
             for (auto t : hostTimes)
-                if (! LinkRange::holdsHostTime (t))
+                if (std::abs (t.count() - clockNow.count()) > HostTimeFit::immediateMicros)
                     return false;
             return true;
         }
@@ -147,6 +164,9 @@ namespace transport_test
     struct RecordingLink
     {
         CallLog* log = nullptr;
+        std::int64_t clockMicros = 1000000;
+
+        RecordingClock clock() const  { return { &clockMicros }; }
 
         RecordingSessionState captureAudioSessionState() const
         {

@@ -22,18 +22,31 @@ namespace
         return std::any_of (calls.begin(), calls.end(), [&] (const std::string& c) { return c.rfind (prefix, 0) == 0; });
     }
 
-    // The calls of a playing commit at sample position pos (host time = 1000000 + pos).
-    Calls playingCommit (std::int64_t pos, const std::string& tempo, const std::string& beat)
+    // The calls of a playing commit at a host time.
+    Calls playingAt (std::int64_t hostTime, const std::string& tempo, const std::string& beat)
     {
-        const auto at = " @" + std::to_string (1000000 + pos) + ")";
-        return { "hostTime(" + std::to_string (pos) + ")", "capture", "setTempo(" + tempo + at,
-                 "setIsPlaying(true" + at, "forceBeatAtTime(" + beat + at.substr (0, at.size() - 1) + " q4)", "commit" };
+        const auto at = " @" + std::to_string (hostTime) + ")";
+        return { "capture", "setTempo(" + tempo + at, "setIsPlaying(true" + at,
+                 "forceBeatAtTime(" + beat + at.substr (0, at.size() - 1) + " q4)", "commit" };
     }
 
-    Calls stopCommit (std::int64_t pos)
+    Calls withFilterCall (std::int64_t fitTime, Calls calls)
     {
-        const auto at = " @" + std::to_string (1000000 + pos) + ")";
-        return { "hostTime(" + std::to_string (pos) + ")", "capture", "setIsPlaying(false" + at, "commit" };
+        calls.insert (calls.begin(), "hostTime(" + std::to_string (fitTime) + ")");
+        return calls;
+    }
+
+    // The calls of a playing commit whose block the filter sees at fitTime, the sample position
+    // counted from the fit's first block (host time = 1000000 + fitTime).
+    Calls playingCommit (std::int64_t fitTime, const std::string& tempo, const std::string& beat)
+    {
+        return withFilterCall (fitTime, playingAt (1000000 + fitTime, tempo, beat));
+    }
+
+    Calls stopCommit (std::int64_t fitTime)
+    {
+        const auto at = " @" + std::to_string (1000000 + fitTime) + ")";
+        return withFilterCall (fitTime, { "capture", "setIsPlaying(false" + at, "commit" });
     }
 
     Calls withReset (Calls calls)
@@ -49,7 +62,7 @@ TEST (TransportBlock, FirstPlayingBlockResetsTheFilterThenCommitsInOrder)
     auto info = positionAt (10000, 120.0, true);
     info.setPpqPosition (8.25);
 
-    EXPECT_EQ (runner.run (info), withReset (playingCommit (10000, "120", "8.25")));
+    EXPECT_EQ (runner.run (info), withReset (playingCommit (0, "120", "8.25")));
     EXPECT_TRUE (Access::linkTransportStarted (runner.processor));
     EXPECT_TRUE (runner.processor.hostPlaying);
     EXPECT_EQ (runner.processor.hostTempo.get(), 120.0);
@@ -59,7 +72,10 @@ TEST (TransportBlock, FirstPlayingBlockResetsTheFilterThenCommitsInOrder)
 
     // Without a quarter-note position the beat comes from the time: secs x tempo / 60.
     BlockRunner second;
-    EXPECT_EQ (second.run (10000, true), withReset (playingCommit (10000, "120", number (10001.0 / 44100.0 * 120.0 / 60.0))));
+    EXPECT_EQ (second.run (10000, true), withReset (playingCommit (0, "120", number (10001.0 / 44100.0 * 120.0 / 60.0))));
+
+    // The filter sees positions from where the fit started.
+    EXPECT_EQ (second.run (10512, true), playingCommit (512, "120", number (10513.0 / 44100.0 * 120.0 / 60.0)));
 }
 
 TEST (TransportBlock, HostTimeIsTheOffsetPlusTheFilterResult)
@@ -69,8 +85,8 @@ TEST (TransportBlock, HostTimeIsTheOffsetPlusTheFilterResult)
     const auto calls = runner.run (10000, true);
 
     ASSERT_EQ (calls.size(), 7u);
-    EXPECT_EQ (calls[3], "setTempo(120 @1009750)");
-    EXPECT_EQ (calls[4], "setIsPlaying(true @1009750)");
+    EXPECT_EQ (calls[3], "setTempo(120 @999750)");
+    EXPECT_EQ (calls[4], "setIsPlaying(true @999750)");
 }
 
 TEST (TransportBlock, StartedStateTable)
@@ -79,9 +95,9 @@ TEST (TransportBlock, StartedStateTable)
 
     const auto beat = number (10513.0 / 44100.0 * 120.0 / 60.0);
     const Row rows[] = {
-        { false, true,  withReset (playingCommit (10512, "120", beat)), true },
-        { true,  true,  playingCommit (10512, "120", beat),             true },
-        { true,  false, stopCommit (10512),                             false },
+        { false, true,  withReset (playingCommit (0, "120", beat)), true },
+        { true,  true,  playingCommit (0, "120", beat),             true },
+        { true,  false, stopCommit (0),                             false },
         { false, false, {},                                             false },
     };
 
@@ -147,7 +163,7 @@ TEST (TransportBlock, ZeroSampleBlockMakesTheNextBlockAFirstBlock)
 
     // Far away, yet neither a discontinuity nor a stop: there is no previous length to compare.
     const auto beat = number (50001.0 / 44100.0 * 120.0 / 60.0);
-    EXPECT_EQ (runner.run (50000, true), playingCommit (50000, "120", beat));
+    EXPECT_EQ (runner.run (50000, true), playingCommit (40000, "120", beat));
 }
 
 TEST (TransportBlock, BlockWithoutAPositionStopsAndAFreshOneRestarts)
@@ -156,11 +172,11 @@ TEST (TransportBlock, BlockWithoutAPositionStopsAndAFreshOneRestarts)
     runner.run (10000, true);
 
     // The stale record starts where the previous block started: not advancing.
-    EXPECT_EQ (runner.run ({}), stopCommit (10000));
+    EXPECT_EQ (runner.run ({}), stopCommit (0));
     EXPECT_FALSE (Access::linkTransportStarted (runner.processor));
 
     const auto beat = number (10513.0 / 44100.0 * 120.0 / 60.0);
-    EXPECT_EQ (runner.run (10512, true), withReset (playingCommit (10512, "120", beat)));
+    EXPECT_EQ (runner.run (10512, true), withReset (playingCommit (0, "120", beat)));
 }
 
 TEST (TransportBlock, WithoutSamplePositionsThePlayingFlagAlone)
@@ -168,10 +184,13 @@ TEST (TransportBlock, WithoutSamplePositionsThePlayingFlagAlone)
     BlockRunner runner;
     const auto playing = positionAt ({}, 120.0, true);
 
-    EXPECT_EQ (runner.run (playing), withReset (playingCommit (0, "120", "0")));
-    EXPECT_EQ (runner.run (playing), playingCommit (0, "120", "0"));
+    // Without a place on the filter's axis the block's host time is the clock's reading; the
+    // filter is left alone.
+    EXPECT_EQ (runner.run (playing), playingAt (1000000, "120", "0"));
+    runner.bridge.link.clockMicros = 1010000;
+    EXPECT_EQ (runner.run (playing), playingAt (1010000, "120", "0"));
     EXPECT_EQ (Access::lastBlockPosition (runner.processor), -1);
-    EXPECT_EQ (runner.run (positionAt ({}, 120.0, false)), stopCommit (0));
+    EXPECT_EQ (runner.run (positionAt ({}, 120.0, false)), Calls ({ "capture", "setIsPlaying(false @1010000)", "commit" }));
     EXPECT_EQ (runner.run (positionAt ({}, 120.0, false)), Calls {});
 }
 
@@ -252,7 +271,7 @@ TEST (TransportBlock, LinkSwitchedOffCallsNothingButKeepsTheFields)
     // Back on while the transport still advances: commits again, from a fresh fit.
     p.linkEnabled = true;
     const auto beat = number (21025.0 / 44100.0 * 120.0 / 60.0);
-    EXPECT_EQ (runner.run (21024, true), withReset (playingCommit (21024, "120", beat)));
+    EXPECT_EQ (runner.run (21024, true), withReset (playingCommit (0, "120", beat)));
 }
 
 TEST (TransportBlock, AfterAStretchThatFedLinkNothingTheNextAdvancingBlockStartsAFreshFit)
@@ -269,27 +288,27 @@ TEST (TransportBlock, AfterAStretchThatFedLinkNothingTheNextAdvancingBlockStarts
 
     const Row rows[] = {
         { "Link off, playing on",          Gap::linkOff, { { 10512, true }, { 11024, true } }, { 11536, true },
-          withReset (playingCommit (11536, "120", beatAt (11536))), true },
+          withReset (playingCommit (0, "120", beatAt (11536))), true },
         { "Link off, relocated by 7 s",    Gap::linkOff, { { 10512, true }, { 10512 + sevenSeconds, true } }, { 11024 + sevenSeconds, true },
-          withReset (playingCommit (11024 + sevenSeconds, "120", beatAt (11024 + sevenSeconds))), true },
+          withReset (playingCommit (0, "120", beatAt (11024 + sevenSeconds))), true },
         { "Link off, stopped and restarted", Gap::linkOff, { { 10512, false }, { 10512, false }, { 10512, true } }, { 11024, true },
-          withReset (playingCommit (11024, "120", beatAt (11024))), true },
+          withReset (playingCommit (0, "120", beatAt (11024))), true },
         { "Link off, loop wrapped",        Gap::linkOff, { { 10512, true }, { 0, true } }, { 512, true },
-          withReset (playingCommit (512, "120", beatAt (512))), true },
+          withReset (playingCommit (0, "120", beatAt (512))), true },
         { "Link off, one block",           Gap::linkOff, { { 10512, true } }, { 11024, true },
-          withReset (playingCommit (11024, "120", beatAt (11024))), true },
-        { "Link off, stopped: on again, the stop is committed as before", Gap::linkOff, { { 10512, false } }, { 10512, false },
-          stopCommit (10512), false },
+          withReset (playingCommit (0, "120", beatAt (11024))), true },
+        { "Link off, stopped: on again, the stop is committed from a fresh fit", Gap::linkOff, { { 10512, false } }, { 10512, false },
+          withReset (stopCommit (0)), false },
         { "offline render, real time goes on from its end", Gap::offline, { { 0, true }, { 512, true }, { 1024, true } }, { 1536, true },
-          withReset (playingCommit (1536, "120", beatAt (1536))), true },
+          withReset (playingCommit (0, "120", beatAt (1536))), true },
         { "offline render, real time goes on elsewhere: a jump, as ever", Gap::offline, { { 0, true }, { 512, true } }, { 30000, true },
-          withReset (stopCommit (30000)), false },
+          withReset (stopCommit (0)), false },
         { "offline render of the blocks that follow", Gap::offline, { { 10512, true }, { 11024, true } }, { 11536, true },
-          withReset (playingCommit (11536, "120", beatAt (11536))), true },
+          withReset (playingCommit (0, "120", beatAt (11536))), true },
         { "offline render, stopped after it", Gap::offline, { { 0, true }, { 512, true } }, { 512, false },
-          stopCommit (512), false },
+          withReset (stopCommit (0)), false },
         { "offline render with Link off",  Gap::offlineWithLinkOff, { { 0, true }, { 512, true } }, { 1024, true },
-          withReset (playingCommit (1024, "120", beatAt (1024))), true },
+          withReset (playingCommit (0, "120", beatAt (1024))), true },
     };
 
     for (const auto& row : rows)
@@ -318,8 +337,8 @@ TEST (TransportBlock, AfterAStretchThatFedLinkNothingTheNextAdvancingBlockStarts
         // From there on the fit goes on as usual: no reset while the transport advances.
         const auto next = row.after.position + 512;
         const auto nextCalls = runner.run (next, true);
-        EXPECT_EQ (nextCalls, row.startedAfter ? playingCommit (next, "120", beatAt (next))
-                                               : withReset (playingCommit (next, "120", beatAt (next))));
+        EXPECT_EQ (nextCalls, row.startedAfter ? playingCommit (512, "120", beatAt (next))
+                                               : withReset (playingCommit (0, "120", beatAt (next))));
     }
 }
 
@@ -337,7 +356,7 @@ TEST (TransportBlock, PrepareToPlayClearsTheStartedFlagWithoutACommit)
     EXPECT_FALSE (Access::linkTransportStarted (runner.processor));
 
     const auto beat = number (11025.0 / 44100.0 * 120.0 / 60.0);
-    EXPECT_EQ (runner.run (11024, true), withReset (playingCommit (11024, "120", beat)));
+    EXPECT_EQ (runner.run (11024, true), withReset (playingCommit (0, "120", beat)));
 }
 
 TEST (TransportBlock, PrepareToPlayWhileABlockRunsTakesEffectAtTheNextBlock)
@@ -348,11 +367,11 @@ TEST (TransportBlock, PrepareToPlayWhileABlockRunsTakesEffectAtTheNextBlock)
     runner.run (10000, true);
 
     runner.playHead.duringBlock = [&] { runner.processor.prepareToPlay (44100.0, 512); };
-    EXPECT_EQ (runner.run (10512, true), playingCommit (10512, "120", number (10513.0 / 44100.0 * 120.0 / 60.0)));
+    EXPECT_EQ (runner.run (10512, true), playingCommit (512, "120", number (10513.0 / 44100.0 * 120.0 / 60.0)));
     runner.playHead.duringBlock = nullptr;
 
-    EXPECT_EQ (runner.run (11024, true), withReset (playingCommit (11024, "120", number (11025.0 / 44100.0 * 120.0 / 60.0))));
-    EXPECT_EQ (runner.run (11536, true), playingCommit (11536, "120", number (11537.0 / 44100.0 * 120.0 / 60.0)))
+    EXPECT_EQ (runner.run (11024, true), withReset (playingCommit (0, "120", number (11025.0 / 44100.0 * 120.0 / 60.0))));
+    EXPECT_EQ (runner.run (11536, true), playingCommit (512, "120", number (11537.0 / 44100.0 * 120.0 / 60.0)))
         << "the request is used up";
 }
 
@@ -396,7 +415,7 @@ TEST (TransportBlock, HostileHostValuesNeverReachLinkUnlessFinite)
         runner.run (info);
 
         EXPECT_TRUE (runner.bridge.log.allFinite());
-        EXPECT_TRUE (runner.bridge.log.allWithinLinksRange());
+        EXPECT_TRUE (runner.bridge.log.allWithinLinksRange (runner.bridge.link.clock().micros()));
         EXPECT_TRUE (std::isfinite (runner.processor.hostTempo.get()));
         const auto phase = runner.processor.beatPhase.get();
         EXPECT_TRUE (phase >= 0.0 && phase < 1.0) << phase;
@@ -410,12 +429,12 @@ TEST (TransportBlock, ValuesBeyondLinksRangeCountAsMissing)
 
     const auto twoTo53 = std::int64_t (1) << 53;
     const Row rows[] = {
-        { "quarter notes at the bound",         88199, 1e12,   withReset (playingCommit (88199, "120", "1000000000000")), 88199 },
-        { "quarter notes just beyond",          88199, 1.0000000000001e12, withReset (playingCommit (88199, "120", "4")), 88199 },
-        { "quarter notes at Link's overflow",   88199, 9.3e12, withReset (playingCommit (88199, "120", "4")), 88199 },
-        { "sample position just beyond 2^53",   twoTo53 + 1, 2.5, withReset (playingCommit (0, "120", "2.5")), -1 },
-        { "sample position at the 64-bit end",  int64Max, {},  withReset (playingCommit (0, "120", "0")), -1 },
-        { "lowest sample position",             int64Min, {},  withReset (playingCommit (0, "120", "0")), -1 },
+        { "quarter notes at the bound",         88199, 1e12,   withReset (playingCommit (0, "120", "1000000000000")), 88199 },
+        { "quarter notes just beyond",          88199, 1.0000000000001e12, withReset (playingCommit (0, "120", "4")), 88199 },
+        { "quarter notes at Link's overflow",   88199, 9.3e12, withReset (playingCommit (0, "120", "4")), 88199 },
+        { "sample position just beyond 2^53",   twoTo53 + 1, 2.5, playingAt (1000000, "120", "2.5"), -1 },
+        { "sample position at the 64-bit end",  int64Max, {},  playingAt (1000000, "120", "0"), -1 },
+        { "lowest sample position",             int64Min, {},  playingAt (1000000, "120", "0"), -1 },
     };
 
     for (const auto& row : rows)
@@ -432,7 +451,7 @@ TEST (TransportBlock, ValuesBeyondLinksRangeCountAsMissing)
     // Without a usable position every playing block advances, as for a host that gives none.
     BlockRunner runner;
     runner.run (positionAt (int64Max - 600, 120.0, true));
-    EXPECT_EQ (runner.run (positionAt (int64Max - 600, 120.0, true)), playingCommit (0, "120", "0"));
+    EXPECT_EQ (runner.run (positionAt (int64Max - 600, 120.0, true)), playingAt (1000000, "120", "0"));
 }
 
 TEST (TransportBlock, LinkRangeBounds)
@@ -451,22 +470,17 @@ TEST (TransportBlock, LinkRangeBounds)
     EXPECT_FALSE (LinkRange::holdsSamplePosition (twoTo53 + 1));
     EXPECT_FALSE (LinkRange::holdsSamplePosition (-twoTo53 - 1));
 
-    using us = std::chrono::microseconds;
-    EXPECT_TRUE (LinkRange::holdsHostTime (us (twoTo53)));
-    EXPECT_TRUE (LinkRange::holdsHostTime (us (-twoTo53)));
-    EXPECT_FALSE (LinkRange::holdsHostTime (us (twoTo53 + 1)));
-    EXPECT_FALSE (LinkRange::holdsHostTime (us (-twoTo53 - 1)));
 }
 
 TEST (TransportBlock, AFilterAnswerBeyondLinksClockStartsAFreshFit)
 {
     // The second answer, after the reset, is the filter's single point: the clock's own reading.
-    const Calls wildThenReset { "hostTime(10512)", "reset" };
+    const Calls wildThenReset { "hostTime(512)", "reset" };
     const auto beat = number (10513.0 / 44100.0 * 120.0 / 60.0);
 
-    auto playing = playingCommit (10512, "120", beat);
+    auto playing = playingCommit (0, "120", beat);
     playing.insert (playing.begin(), wildThenReset.begin(), wildThenReset.end());
-    auto stopping = stopCommit (10512);
+    auto stopping = stopCommit (0);
     stopping.insert (stopping.begin(), wildThenReset.begin(), wildThenReset.end());
 
     for (const auto& [isPlaying, expected] : { std::pair { true, playing }, std::pair { false, stopping } })
@@ -476,7 +490,7 @@ TEST (TransportBlock, AFilterAnswerBeyondLinksClockStartsAFreshFit)
         runner.bridge.hostTimeFilter.wildAnswers = 1;
 
         EXPECT_EQ (runner.run (10512, isPlaying), expected);
-        EXPECT_TRUE (runner.bridge.log.allWithinLinksRange());
+        EXPECT_TRUE (runner.bridge.log.allWithinLinksRange (runner.bridge.link.clock().micros()));
     }
 }
 
@@ -508,11 +522,59 @@ TEST (TransportBlock, ABlockLongerThanPreparedWritesOnlyThePreparedPart)
         }
 
         // Link still hears of the block, and its whole length counts for the next one.
-        EXPECT_EQ (calls, withReset (playingCommit (10000, "120", number (10001.0 / 44100.0 * 120.0 / 60.0))));
+        EXPECT_EQ (calls, withReset (playingCommit (0, "120", number (10001.0 / 44100.0 * 120.0 / 60.0))));
         EXPECT_EQ (Access::lastBlockLength (runner.processor), row.blockSize);
 
         const auto next = 10000 + row.blockSize;
-        EXPECT_EQ (runner.run (next, true, 64), playingCommit (next, "120", number ((next + 1) / 44100.0 * 120.0 / 60.0)));
+        EXPECT_EQ (runner.run (next, true, 64), playingCommit (row.blockSize, "120", number ((next + 1) / 44100.0 * 120.0 / 60.0)));
+    }
+}
+
+TEST (TransportBlock, BypassedBlocksWriteOnlyThePreparedPartAndLeaveLinkAlone)
+{
+    // JUCE calls the bypassed block with the same memory as any other; a negative sample count
+    // from a host must not reach the clearing either, in either call.
+    struct Row { int prepared; int blockSize; bool bypassed; };
+    constexpr float sentinel = 7.0f;
+    constexpr int guardSamples = 64;
+
+    const Row rows[] = { { 512, 8192, true }, { 512, 513, true }, { 512, 100, true }, { 0, 512, true },
+                         { 512, -512, true }, { 512, -512, false }, { 512, std::numeric_limits<int>::min(), true } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::to_string (row.prepared) + " prepared, block of " + std::to_string (row.blockSize)
+                      + (row.bypassed ? ", bypassed" : ""));
+        BlockRunner runner;
+        runner.processor.setRateAndBufferSizeDetails (44100.0, row.prepared);
+        runner.run (10000, true);
+        runner.bridge.log.calls.clear();
+
+        const auto memorySize = static_cast<size_t> (std::max (row.blockSize, 0) + guardSamples);
+        std::vector<std::vector<float>> memory (2, std::vector<float> (memorySize, sentinel));
+        float* channels[] = { memory[0].data(), memory[1].data() };
+        juce::AudioBuffer<float> block (channels, 2, row.blockSize);
+        runner.playHead.position = positionAt (10512, 120.0, true);
+
+        if (row.bypassed)
+            runner.processor.processBlockBypassed (block, runner.midi);
+        else
+            Access::processBlockWith (runner.processor, runner.bridge, block, runner.midi);
+
+        const auto written = static_cast<size_t> (std::clamp (row.blockSize, 0, row.prepared));
+        for (const auto& channel : memory)
+        {
+            EXPECT_TRUE (std::all_of (channel.begin(), channel.begin() + written, [] (float x) { return x == 0.0f; }));
+            EXPECT_TRUE (std::all_of (channel.begin() + written, channel.end(), [] (float x) { return x == sentinel; }));
+        }
+
+        if (row.bypassed)
+        {
+            // Link keeps what it had and the block leaves no trace for the next one.
+            EXPECT_EQ (runner.bridge.log.calls, Calls {});
+            EXPECT_EQ (Access::lastBlockPosition (runner.processor), 10000);
+            EXPECT_EQ (Access::lastBlockLength (runner.processor), 512);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ableton/link/HostTimeFilter.hpp>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -151,6 +153,76 @@ TEST_F (RealtimeSafety, LinkBackOnOfflineRendersOversizedBlocksAndRangeLimitsAll
 
         if (playing)
             position += buffer.getNumSamples();
+    }
+
+    EXPECT_EQ (scope.count(), 0);
+    expectBothStatesSeen();
+}
+
+namespace
+{
+    // The processor's own Link session, with Link's real host-time filter over a clock the test
+    // moves, so stalls of the audio thread can be played in a fraction of their time.
+    struct ManualClockLink
+    {
+        ableton::Link& link;
+
+        transport_test::ManualClock clock() const                { return {}; }
+        ableton::Link::SessionState captureAudioSessionState()   { return link.captureAudioSessionState(); }
+        void commitAudioSessionState (const ableton::Link::SessionState& s)  { link.commitAudioSessionState (s); }
+    };
+
+    struct ManualClockBridge
+    {
+        ManualClockLink link;
+        ableton::link::BasicHostTimeFilter<transport_test::ManualClock, double, 512> hostTimeFilter;
+        std::chrono::microseconds hostTimeOffset { 0 };
+    };
+}
+
+TEST_F (RealtimeSafety, StallsBlocksWithoutPositionsAndBypassedBlocksAllocateNothing)
+{
+    juce::AudioBuffer<float> declaredBlock (2, 512), oversizedBlock (2, 8192);
+    ManualClockBridge bridge { { processor.linkBridge.link }, {}, std::chrono::microseconds (0) };
+    transport_test::ManualClock::nowMicros = processor.linkBridge.link.clock().micros().count();
+    std::int64_t position = 0;
+
+    AllocationCounter::Scope scope;
+
+    // Per 700 blocks: stalls of 30 ms and 2 s while the host plays on from the next sample, the
+    // host pausing processing (reset) in between, blocks without a usable position, bypassed
+    // blocks of the declared and of an oversized length.
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int cycle = i % 700;
+        transport_test::ManualClock::nowMicros += 11610 + (cycle % 3) * 1000;
+
+        if (cycle == 100)
+            transport_test::ManualClock::nowMicros += 30000;
+        if (cycle == 300)
+            transport_test::ManualClock::nowMicros += 2000000;
+        if (cycle == 500)
+            processor.reset();
+
+        juce::AudioPlayHead::PositionInfo info;
+        info.setIsPlaying (cycle < 650);
+        info.setBpm (133.0);
+        if (! (cycle >= 400 && cycle < 405))
+            info.setTimeInSamples (cycle == 410 ? (std::int64_t (1) << 53) + 1 : position);
+        head.position = info;
+
+        if (cycle >= 600 && cycle < 620)
+            processor.processBlockBypassed (cycle % 2 == 0 ? declaredBlock : oversizedBlock, midi);
+        else
+            Access::processBlockWith (processor, bridge, declaredBlock, midi);
+
+        if (processor.linkBridge.link.captureAudioSessionState().isPlaying())
+            ++playingSeen;
+        else
+            ++stoppedSeen;
+
+        if (cycle < 650)
+            position += 512;
     }
 
     EXPECT_EQ (scope.count(), 0);
