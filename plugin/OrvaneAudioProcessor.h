@@ -117,6 +117,10 @@ private:
     template <typename Bridge>
     static std::chrono::microseconds hostTimeAt (Bridge& bridge, double sampleTime);
 
+    // The one form a state is saved in: getStateInformation writes it, and setStateInformation
+    // measures a restored tree with it before keeping that tree. False if the tree gives no XML.
+    static bool writeStateBlock (const juce::ValueTree& state, bool linkOn, juce::MemoryBlock& destData);
+
     friend struct OrvaneAudioProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
