@@ -5,9 +5,19 @@
 
 #include <memory>
 
+namespace
+{
+    // The saved tree's type. A restore compares the block's root with this constant, not with the
+    // current tree, which another restore may be replacing at that moment.
+    constexpr const char* stateType = "state";
+
+    // A state block is the text framed by the magic number, the length and a closing zero byte.
+    constexpr std::size_t stateBlockFrameBytes = 9;
+}
+
 OrvaneAudioProcessor::OrvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, juce::Identifier ("state"), {})
+      valueTreeState (*this, nullptr, juce::Identifier (stateType), {})
 {
     hostIsAbletonLive = isAbletonLiveHostType (juce::PluginHostType().type);
 
@@ -233,16 +243,21 @@ bool OrvaneAudioProcessor::isBlockContiguous (juce::Optional<std::int64_t> posit
     return distance <= tolerance && *position != previousPosition;
 }
 
-void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+bool OrvaneAudioProcessor::writeStateBlock (const juce::ValueTree& state, bool linkOn, juce::MemoryBlock& destData)
 {
-    const auto state = valueTreeState.copyState();
     const std::unique_ptr<juce::XmlElement> xml (state.createXml());
 
     if (xml == nullptr)
-        return;
+        return false;
 
-    xml->setAttribute ("linkenabled", linkEnabled ? 1 : 0);
+    xml->setAttribute ("linkenabled", linkOn ? 1 : 0);
     copyXmlToBinary (*xml, destData);
+    return true;
+}
+
+void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeStateBlock (valueTreeState.copyState(), linkEnabled, destData);
 }
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -252,10 +267,23 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const auto xml = StateTextValidator::isBlockAcceptable (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes)
                                                                                : nullptr;
 
-    if (xml != nullptr && xml->hasTagName (valueTreeState.state.getType().toString()))
+    if (xml != nullptr && xml->hasTagName (stateType))
     {
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
-        linkEnabled = xml->getBoolAttribute ("linkenabled", true);
+        const bool enabled = xml->getBoolAttribute ("linkenabled", true);
+        auto restored = juce::ValueTree::fromXml (*xml);
+
+        // JUCE's writer escapes what the block may hold raw ('>', quotes, line feeds, non-ASCII),
+        // so a tree can save longer than it came in. One the check would refuse once saved is not
+        // kept: the next load would lose the setting with it. The setting itself is kept.
+        juce::MemoryBlock saved;
+
+        if (writeStateBlock (restored, enabled, saved)
+            && saved.getSize() - stateBlockFrameBytes <= StateTextValidator::maxTextBytes)
+        {
+            valueTreeState.replaceState (restored);
+        }
+
+        linkEnabled = enabled;
     }
     else
     {

@@ -124,6 +124,10 @@ private:
     std::chrono::microseconds blockHostTime (Bridge& bridge, juce::Optional<std::int64_t> position,
                                              std::int32_t numSamples);
 
+    // The one form a state is saved in: getStateInformation writes it, and setStateInformation
+    // measures a restored tree with it before keeping that tree. False if the tree gives no XML.
+    static bool writeStateBlock (const juce::ValueTree& state, bool linkOn, juce::MemoryBlock& destData);
+
     friend struct OrvaneAudioProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)

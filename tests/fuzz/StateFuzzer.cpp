@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the processor's state restore, as a host loading a damaged or foreign
-// project would, then saves again and checks that the saved block is still well-formed.
+// project would, then saves again and checks that the saved block is still well-formed, passes the
+// check a restore applies, and restores the same setting.
 
 #include "plugin/OrvaneAudioProcessor.h"
+#include "plugin/StateTextValidator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -107,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
     checkSavedBlock (saved, enabled);
+
+    // JUCE's writer escapes characters, so a save can be longer than the block restored.
+    if (! StateTextValidator::isBlockAcceptable (saved.getData(), (int) saved.getSize()))
+        fail ("a saved block is refused by the state check");
 
     // What a save writes must restore to the same setting and save to the same bytes again.
     restore (p, saved);

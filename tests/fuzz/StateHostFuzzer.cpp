@@ -1,6 +1,7 @@
 // Feeds arbitrary plug-in state blocks through the whole VST 3 path a host takes when it loads a
 // project: the stream it stored (the block followed by JUCE's private trailer) handed to
-// IComponent::setState of the built module, then saved and restored again.
+// IComponent::setState of the built module, then saved and restored again: the saved text must
+// pass the plug-in's state check and restore to the same bytes, its setting included.
 //
 // Input: one byte that chooses the trailer, then the plug-in's block. The trailer is framed here
 // with a size field that matches its contents and holds a ValueTree JUCE can read, as JUCE writes
@@ -9,6 +10,7 @@
 // ValueTree::readFromData trust element counts, so no plug-in code can guard either. Fuzzing
 // them would only find those faults again; the plug-in's own block is what is fuzzed in full.
 
+#include "plugin/StateTextValidator.h"
 #include "tests/host/PluginInstance.h"
 #include "tests/host/StateBlock.h"
 #include "tests/host/TestHostApplication.h"
@@ -141,6 +143,11 @@ namespace
 
         if (xml->find ("linkenabled=\"") == std::string::npos)
             fail ("the saved text holds no setting");
+
+        // What the plug-in writes must pass the check its restore applies: a refused block would
+        // come back with Link on.
+        if (! StateTextValidator::isTextAcceptable (xml->data(), xml->size()))
+            fail ("the saved text is refused by the state check");
     }
 }
 

@@ -20,11 +20,13 @@ cp "$seeds"/* "$work/corpus/"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# -max_len: past the check's 64 KiB text limit (plus header, trailer and selector byte), so the
+# seeds near that limit (corpus/limit-*, from make-limit-seeds.py) are fuzzed whole.
 exec "$fuzzer" \
     -max_total_time="$seconds" \
     -rss_limit_mb=2048 \
     -timeout=10 \
-    -max_len=4096 \
+    -max_len=70000 \
     -print_final_stats=1 \
     -dict="$(dirname "$0")/state.dict" \
     -artifact_prefix="$work/artifacts/" \

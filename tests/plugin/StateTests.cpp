@@ -1,4 +1,5 @@
 #include "plugin/OrvaneAudioProcessor.h"
+#include "plugin/StateTextValidator.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The state block is JUCE's binary XML: "VC2!", the text length L (little-endian), L bytes of
 // single-line XML text and a zero byte. The tree itself is private, so these tests read it back
@@ -339,5 +341,101 @@ TEST_F (PluginStateTest, LengthBeyondTheDataIsCutToTheData)
         EXPECT_EQ (fresh->linkEnabled.get(), ! c.restores);
         EXPECT_EQ (savedText (*fresh), c.restores ? stateText ("<state linkenabled=\"0\"/>")
                                                   : stateText ("<state before=\"1\" linkenabled=\"1\"/>"));
+    }
+}
+
+TEST_F (PluginStateTest, EverySavedBlockRestoresTheSameSettingAroundTheSizeLimit)
+{
+    // JUCE's writer escapes characters a block may hold raw, so a tree can save longer than it
+    // came in. Each row builds a state whose extra value is filler 'x' and units of one kind, sized
+    // so that either its saved text or its own text has the given size, then restores it, saves,
+    // and restores the saved block in another instance.
+    constexpr auto limit = StateTextValidator::maxTextBytes;
+    enum class Sized { saved, input };
+
+    const struct
+    {
+        const char* name;
+        std::string unit, savedUnit;   // as the block holds it, as a save writes it
+        char quote;
+        bool withSetting;              // linkenabled="0" before the value, or no such attribute
+        Sized sized;
+        std::size_t size;
+        bool readable, kept;
+    } cases[] = {
+        { "'>', saved one under the limit",    ">", "&gt;", '"', true, Sized::saved, limit - 1, true, true },
+        { "'>', saved at the limit",           ">", "&gt;", '"', true, Sized::saved, limit, true, true },
+        { "'>', saved one over",               ">", "&gt;", '"', true, Sized::saved, limit + 1, true, false },
+        { "'>', read at the limit",            ">", "&gt;", '"', true, Sized::input, limit, true, false },
+        { "'\"' in single quotes, saved at the limit", "\"", "&quot;", '\'', true, Sized::saved, limit, true, true },
+        { "'\"' in single quotes, saved one over",     "\"", "&quot;", '\'', true, Sized::saved, limit + 1, true, false },
+        { "raw line feed, saved at the limit", "\n", "&#10;", '"', true, Sized::saved, limit, true, true },
+        { "raw line feed, saved one over",     "\n", "&#10;", '"', true, Sized::saved, limit + 1, true, false },
+        { "4-byte UTF-8, saved at the limit",  "\xf0\x9f\x98\x80", "&#128512;", '"', true, Sized::saved, limit, true, true },
+        { "4-byte UTF-8, saved one over",      "\xf0\x9f\x98\x80", "&#128512;", '"', true, Sized::saved, limit + 1, true, false },
+        { "4-byte UTF-8, read at the limit",   "\xf0\x9f\x98\x80", "&#128512;", '"', true, Sized::input, limit, true, false },
+        { "hex reference, read at the limit",  "&#x1F600;", "&#128512;", '"', true, Sized::input, limit, true, true },
+        { "'&amp;', read at the limit",        "&amp;", "&amp;", '"', true, Sized::input, limit, true, true },
+        { "'&#10;', read at the limit",        "&#10;", "&#10;", '"', true, Sized::input, limit, true, true },
+        { "'&amp;', read one over the limit",  "&amp;", "&amp;", '"', true, Sized::input, limit + 1, false, false },
+        // The attribute a save adds counts as well.
+        { "no setting, saved at the limit",    ">", "&gt;", '"', false, Sized::saved, limit, true, true },
+        { "no setting, saved one over",        ">", "&gt;", '"', false, Sized::saved, limit + 1, true, false },
+    };
+
+    const std::string previous = stateText ("<state before=\"1\" linkenabled=\"1\"/>");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        const std::string setting = c.withSetting ? " linkenabled=\"0\"" : "";
+        const auto text = [&] (const std::string& unit, char quote, std::size_t pad, std::size_t n, const std::string& added)
+        {
+            std::string value (pad, 'x');
+
+            for (std::size_t i = 0; i < n; ++i)
+                value += unit;
+
+            return stateText ("<state" + setting + " extra=" + quote + value + quote + added + "/>");
+        };
+
+        const std::string added = c.withSetting ? "" : " linkenabled=\"1\"";
+        const auto emptyInput = text (c.unit, c.quote, 0, 0, {}).size();
+        const auto emptySaved = text (c.savedUnit, '"', 0, 0, added).size();
+
+        const auto [base, unitSize] = c.sized == Sized::saved ? std::pair (emptySaved, c.savedUnit.size())
+                                                              : std::pair (emptyInput, c.unit.size());
+        const auto n = (c.size - base) / unitSize;
+        const auto pad = (c.size - base) % unitSize;
+
+        const auto input = text (c.unit, c.quote, pad, n, {});
+        const auto expectedSaved = text (c.savedUnit, '"', pad, n, added);
+        ASSERT_EQ ((c.sized == Sized::saved ? expectedSaved : input).size(), c.size);
+        ASSERT_EQ (StateTextValidator::isTextAcceptable (input.data(), input.size()), c.readable);
+
+        const auto first = std::make_unique<OrvaneAudioProcessor>();
+        restore (*first, block (previous));
+        restore (*first, block (input));
+
+        const bool expectedSetting = ! (c.readable && c.withSetting);
+        EXPECT_EQ (first->linkEnabled.get(), expectedSetting);
+
+        const auto saved = saveBytes (*first);
+        EXPECT_TRUE (StateTextValidator::isBlockAcceptable (saved.data(), static_cast<int> (saved.size())))
+            << "saved text of " << saved.size() - 9 << " bytes";
+
+        const auto expectedText = c.kept ? expectedSaved
+                                     : stateText (std::string ("<state before=\"1\" linkenabled=\"")
+                                                  + (expectedSetting ? "1" : "0") + "\"/>");
+        EXPECT_TRUE (savedText (*first) == expectedText) << "saved text of " << savedText (*first).size() << " bytes";
+
+        // The project loaded again, by another instance.
+        const auto second = std::make_unique<OrvaneAudioProcessor>();
+        second->linkEnabled = ! expectedSetting;
+        restore (*second, saved);
+
+        EXPECT_EQ (second->linkEnabled.get(), first->linkEnabled.get());
+        EXPECT_TRUE (saveBytes (*second) == saved);
     }
 }
