@@ -1,8 +1,11 @@
 #include "AccessibleNameModel.h"
 #include "EditorTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -15,15 +18,6 @@ namespace
 
         return *handler;
     }
-
-    // A tooltip-role element, as JUCE's tooltip window presents itself.
-    struct Tip : juce::Component
-    {
-        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
-        {
-            return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::tooltip);
-        }
-    };
 
     // Puts a component on the desktop for as long as it lives, as a host's window holds it.
     struct OnDesktop
@@ -40,28 +34,39 @@ namespace
     };
 }
 
-// The rule itself, as JUCE applies it.
-TEST (AccessibleName, TitleDescriptionOrPluginName)
+// Every element a screen reader reaches inside the editor, shown as a host shows it, has a name
+// by JUCE's rule: an untitled child (a control the panel might grow) would be read as nothing.
+TEST_F (EditorTest, EveryElementInsideTheEditorHasAName)
 {
-    juce::Component window, child;
-    Tip tip;
-    window.setBounds (0, 0, 340, 190);
-    child.setBounds (10, 10, 50, 20);
-    tip.setBounds (10, 40, 100, 20);
-    window.addAndMakeVisible (child);
-    window.addAndMakeVisible (tip);
-    tip.setTitle ("ignored title");
-    tip.setDescription ("Click to switch Link");
-    const OnDesktop shown (window);
+    juce::Component wrapper;
+    wrapper.setBounds (editor->getBounds());
+    wrapper.addAndMakeVisible (*editor);
+    const OnDesktop shown (wrapper);
 
-    EXPECT_EQ (AccessibleNameModel::of (handlerOf (window)), "Vemra Ableton Link");
-    EXPECT_EQ (AccessibleNameModel::of (handlerOf (child)), "");
-    EXPECT_EQ (AccessibleNameModel::of (handlerOf (tip)), "Click to switch Link");
+    std::vector<juce::Component*> inside;
+    const std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            inside.push_back (child);
+            collect (*child);
+        }
+    };
+    collect (*editor);
 
-    child.setTitle ("Tempo");
-    window.setTitle ("Own title");
-    EXPECT_EQ (AccessibleNameModel::of (handlerOf (child)), "Tempo");
-    EXPECT_EQ (AccessibleNameModel::of (handlerOf (window)), "Own title");
+    for (auto* element : inside)
+    {
+        // Hidden and inaccessible components are not presented at all.
+        auto* handler = element->isShowing() && element->isAccessible() ? element->getAccessibilityHandler() : nullptr;
+
+        if (handler != nullptr && ! handler->isIgnored())
+        {
+            EXPECT_NE (AccessibleNameModel::of (*handler), "")
+                << "unnamed " << typeid (*element).name() << " at " << element->getBounds().toString();
+        }
+    }
+
+    wrapper.removeChildComponent (editor.get());
 }
 
 // What the plug-in controls: its editor carries no title or description of its own, so the

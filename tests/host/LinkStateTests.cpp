@@ -1,8 +1,10 @@
 #include "tests/host/HostFixture.h"
+#include "tests/host/HostMessageLoop.h"
 #include "tests/host/LinkPeer.h"
 #include "tests/host/StateBlock.h"
 
 #include <chrono>
+#include <cmath>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -37,6 +39,9 @@ std::vector<std::uint8_t> blockSaying (bool linkEnabled)
 {
     return StateBlock::makeBlock (StateBlock::makeXml (linkEnabled));
 }
+
+// The plug-in alone on its network: no other Link peer exists before it joins.
+class LinkFirstPeerTest : public HostFixture {};
 }
 
 TEST_F (LinkStateTest, PluginJoinsTheSessionAtTheFirstTimerTick)
@@ -88,4 +93,22 @@ TEST_F (LinkStateTest, DestroyingTheInstanceLeavesTheSession)
 
     destroyInstances();
     EXPECT_TRUE (peer->waitForNumPeers (0, 2500ms));
+}
+
+// With no peer before it, the session the plug-in joins is the one it made, so its tempo before
+// the host plays is the plug-in's own. Link keeps the older of two sessions (by more than half a
+// second; closer ones by their IDs), so a peer that comes later at another tempo takes it up.
+TEST_F (LinkFirstPeerTest, SessionTempoBeforeTheHostPlaysIs120)
+{
+    createInstance();
+
+    // The first tick, about a second after creation, switches Link on; then the plug-in's
+    // session ages well beyond half a second before anyone else arrives.
+    HostMessageLoop::runFor (3500ms);
+
+    const LinkPeer newcomer (90.0);
+    ASSERT_TRUE (newcomer.waitForNumPeers (1, 5s));
+
+    EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return std::abs (newcomer.getTempo() - 120.0) < 0.001; }, 5s))
+        << "newcomer's tempo " << newcomer.getTempo();
 }

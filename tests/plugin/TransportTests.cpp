@@ -117,23 +117,32 @@ TEST (TransportBlock, ContiguityAndDiscontinuityThresholdsAt44100)
 {
     // Previous block at 10000 with 512 samples: advancing within 953 of 10512, filter reset
     // more than 512 back or more than 2205 beyond 10512.
-    struct Row { std::int64_t position; bool advancing; bool resetsFilter; };
+    struct Row { std::int64_t position; bool advancing; bool resetsFilter; int previousLength = 512; int length = 512; };
 
     const Row rows[] = {
         { 9558, false, false }, { 9559, true, false },  { 10000, false, false }, { 10001, true, false },
         { 10512, true, false }, { 11465, true, false }, { 11466, false, false },
         { 9487, false, true },  { 9488, false, false }, { 12717, false, false }, { 12718, false, true },
+
+        // Hosts vary their block lengths: the tolerance takes the longer block of the two, 953
+        // here, where the shorter one's 128 + 441 would stop the transport at 600 off.
+        { 11212, true, false, 512, 128 }, { 9912, true, false, 512, 128 },
+        { 11465, true, false, 512, 128 }, { 11466, false, false, 512, 128 },
+        { 10728, true, false, 128, 512 }, { 9528, true, false, 128, 512 },
+        { 11081, true, false, 128, 512 }, { 11082, false, false, 128, 512 },
     };
 
     for (const auto& row : rows)
     {
         BlockRunner runner;
-        runner.run (10000, true);
+        runner.run (10000, true, row.previousLength);
 
-        const auto calls = runner.run (row.position, true);
-        EXPECT_EQ (contains (calls, "setIsPlaying(true"), row.advancing) << row.position;
-        EXPECT_EQ (contains (calls, "setIsPlaying(false"), ! row.advancing) << row.position;
-        EXPECT_EQ (contains (calls, "reset"), row.resetsFilter) << row.position;
+        const auto calls = runner.run (row.position, true, row.length);
+        const auto where = std::to_string (row.position) + " (" + std::to_string (row.length) + " after "
+                         + std::to_string (row.previousLength) + ")";
+        EXPECT_EQ (contains (calls, "setIsPlaying(true"), row.advancing) << where;
+        EXPECT_EQ (contains (calls, "setIsPlaying(false"), ! row.advancing) << where;
+        EXPECT_EQ (contains (calls, "reset"), row.resetsFilter) << where;
     }
 }
 

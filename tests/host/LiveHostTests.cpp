@@ -1,0 +1,108 @@
+#include "tests/host/HostFixture.h"
+#include "tests/host/HostMessageLoop.h"
+#include "tests/host/LinkPeer.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+using namespace Steinberg;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int32 blockSize = 512;
+
+// Link shares the beat only within the quantum: peers may count whole bars differently.
+double beatOffsetInBar (double peerBeat, double hostBeat)
+{
+    const auto offset = std::fmod (peerBeat - hostBeat, 4.0);
+    return offset >= 2.0 ? offset - 4.0 : (offset < -2.0 ? offset + 4.0 : offset);
+}
+
+// The plug-in finds out whether it runs inside Ableton Live from the host's executable, as JUCE
+// reads it. The same host runs under its own name and, as a copy named like Live's executable,
+// with VEMRA_HOST_NAMED_AS_LIVE=1 (tests/windows registers that run).
+bool hostIsNamedAsLive()
+{
+    const auto* value = std::getenv ("VEMRA_HOST_NAMED_AS_LIVE");
+    return value != nullptr && std::strcmp (value, "1") == 0;
+}
+
+class LiveHostTest : public HostFixture
+{
+protected:
+    void TearDown() override
+    {
+        destroyInstances();
+        peer.reset();
+        HostFixture::TearDown();
+    }
+
+    std::unique_ptr<LinkPeer> peer;
+};
+}
+
+// Live's positions ignore tempo changes made while it plays, so inside Live the plug-in corrects
+// them: playing at 120 BPM, the block at sample 881999 (20 s at 44100 Hz) comes at 60 BPM, and
+// from there on the host's time counts 10 s less. The host sends no quarter-note position, so
+// the beat the plug-in gives Link is the time times the tempo: inside Live 10 beats less, which
+// an independent peer sees as half a bar.
+TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
+{
+    const bool live = hostIsNamedAsLive();
+    RecordProperty ("host_named_as_live", live ? 1 : 0);
+
+    peer = std::make_unique<LinkPeer>();
+    auto& instance = createInstance();
+    ASSERT_TRUE (instance.startProcessing (sampleRate, blockSize)) << instance.getLastError();
+    ASSERT_TRUE (peer->waitForNumPeers (1, 5s));
+
+    // A second at 120 BPM up to the tempo change, a second at 60 after it, in real time.
+    constexpr std::int64_t tempoChangeAt = 881999;
+    constexpr std::int64_t blocksPerSecond = 86;
+    const auto blockTime = std::chrono::duration<double, std::micro> (blockSize / sampleRate * 1.0e6);
+    auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
+    std::int64_t lastPosition = 0;
+    std::chrono::microseconds lastBlockAt {};
+
+    for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
+         position < tempoChangeAt + blocksPerSecond * blockSize;
+         position += blockSize)
+    {
+        auto context = PluginInstance::makeProcessContext (sampleRate, position < tempoChangeAt ? 120.0 : 60.0, position, true);
+        context.state &= ~(Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid);
+
+        lastBlockAt = peer->getClockNow();
+        ASSERT_EQ (instance.process (blockSize, &context, nullptr), kResultOk);
+        lastPosition = position;
+
+        due += blockTime;
+        std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
+    }
+
+    // The session goes on from the last block's tempo and beat.
+    HostMessageLoop::runFor (300ms);
+    EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
+
+    // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
+    const auto lastBlockSeconds = static_cast<double> (lastPosition + 1) / sampleRate;
+    const auto expectedBeatAt = [&] (std::chrono::microseconds t)
+    {
+        return lastBlockSeconds - (live ? 10.0 : 0.0) + std::chrono::duration<double> (t - lastBlockAt).count();
+    };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto now = peer->getClockNow();
+        EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), expectedBeatAt (now)), 0.0, 0.05)
+            << (live ? "named as Live" : "under its own name") << ": peer beat " << peer->getBeatAt (now, 4.0)
+            << ", expected " << expectedBeatAt (now);
+        HostMessageLoop::runFor (100ms);
+    }
+}
