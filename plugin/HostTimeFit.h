@@ -69,10 +69,10 @@ public:
         return answer;
     }
 
+private:
     // The tolerance for a block of this duration (any value: not-a-number or negative count as 0).
     static std::int64_t toleranceMicros (double blockSeconds) noexcept;
 
-private:
     template <typename Filter>
     Micros record (Filter& filter, std::int64_t position)
     {

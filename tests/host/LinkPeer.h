@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 
@@ -40,3 +41,11 @@ public:
 private:
     std::unique_ptr<ableton::Link> link;
 };
+
+// How far a peer's beat is from the host's within a 4-beat bar: Link shares the beat only within
+// the quantum, so peers may count whole bars differently.
+inline double beatOffsetInBar (double peerBeat, double hostBeat)
+{
+    const auto offset = std::fmod (peerBeat - hostBeat, 4.0);
+    return offset >= 2.0 ? offset - 4.0 : (offset < -2.0 ? offset + 4.0 : offset);
+}

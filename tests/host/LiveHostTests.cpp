@@ -18,13 +18,6 @@ namespace
 constexpr double sampleRate = 44100.0;
 constexpr int32 blockSize = 512;
 
-// Link shares the beat only within the quantum: peers may count whole bars differently.
-double beatOffsetInBar (double peerBeat, double hostBeat)
-{
-    const auto offset = std::fmod (peerBeat - hostBeat, 4.0);
-    return offset >= 2.0 ? offset - 4.0 : (offset < -2.0 ? offset + 4.0 : offset);
-}
-
 // The plug-in finds out whether it runs inside Ableton Live from the host's executable, as JUCE
 // reads it. The same host runs under its own name and, as a copy named like Live's executable,
 // with VEMRA_HOST_NAMED_AS_LIVE=1 (tests/windows registers that run).

@@ -16,13 +16,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int32 blockSize = 512;
 
-// Link shares the beat only within the quantum: peers may count whole bars differently.
-double beatOffsetInBar (double peerBeat, double hostBeat)
-{
-    const auto offset = std::fmod (peerBeat - hostBeat, 4.0);
-    return offset >= 2.0 ? offset - 4.0 : (offset < -2.0 ? offset + 4.0 : offset);
-}
-
 // Link carries the tempo as microseconds per beat, so it arrives rounded.
 bool tempoIs (const LinkPeer& peer, double bpm)
 {
