@@ -10,9 +10,6 @@ namespace
     // The saved tree's type. A restore compares the block's root with this constant, not with the
     // current tree, which another restore may be replacing at that moment.
     constexpr const char* stateType = "state";
-
-    // A state block is the text framed by the magic number, the length and a closing zero byte.
-    constexpr std::size_t stateBlockFrameBytes = 9;
 }
 
 OrvaneAudioProcessor::OrvaneAudioProcessor()
@@ -278,7 +275,7 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
         juce::MemoryBlock saved;
 
         if (writeStateBlock (restored, enabled, saved)
-            && saved.getSize() - stateBlockFrameBytes <= StateTextValidator::maxTextBytes)
+            && StateTextValidator::isBlockAcceptable (saved.getData(), static_cast<int> (saved.getSize())))
         {
             valueTreeState.replaceState (restored);
         }
