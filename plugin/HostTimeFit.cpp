@@ -3,39 +3,63 @@
 #include <algorithm>
 #include <cmath>
 
-std::int64_t HostTimeFit::toleranceMicros (double blockSeconds) noexcept
+namespace
 {
-    // Drivers that hand over two blocks back to back put answers half a block either side of
+    bool isUsableRate (double sampleRate) noexcept
+    {
+        return std::isfinite (sampleRate) && sampleRate > 0.0;
+    }
+}
+
+std::int64_t HostTimeFit::toleranceMicros (double sampleRate, std::int32_t numSamples) noexcept
+{
+    // Drivers that hand over two blocks back to back put blocks half a block either side of
     // the line; hosts that split a buffer into shorter blocks do so by more. Two block lengths
     // cover both.
-    const auto twoBlocks = std::isfinite (blockSeconds) && blockSeconds > 0.0
-                             ? SampleArithmetic::roundHalfAway (2.0e6 * blockSeconds)
+    const auto twoBlocks = isUsableRate (sampleRate) && numSamples > 0
+                             ? SampleArithmetic::roundHalfAway (2.0e6 * numSamples / sampleRate)
                              : std::int64_t (0);
 
     return std::max (twoBlocks, minToleranceMicros);
 }
 
-bool HostTimeFit::showsAStall (std::int64_t offMicros, Micros now, double blockSeconds) noexcept
+bool HostTimeFit::expectedAt (std::int64_t position, double sampleRate, double& expected) const noexcept
 {
-    if (SampleArithmetic::magnitude (offMicros) > immediateMicros)
-        return true;
+    if (! hasReference || ! isUsableRate (sampleRate))
+        return false;
 
-    const auto tolerance = toleranceMicros (blockSeconds);
-    const int side = offMicros > tolerance ? 1 : (offMicros < -tolerance ? -1 : 0);
+    const auto samplesSince = static_cast<double> (SampleArithmetic::subtract (position, referencePosition));
+    expected = static_cast<double> (referenceMicros) + samplesSince * 1.0e6 / sampleRate;
+    return true;
+}
+
+HostTimeFit::Verdict HostTimeFit::judge (std::int64_t answerOff, const double* expectedOff, Micros now,
+                                         std::int64_t tolerance) noexcept
+{
+    const auto beyond = [] (double off, double limit) { return ! (std::abs (off) <= limit); };
+
+    // The answer goes to Link: never far from its clock, whatever the line said before.
+    if (beyond (static_cast<double> (answerOff), immediateMicros)
+        || (expectedOff != nullptr && beyond (*expectedOff, immediateMicros)))
+        return Verdict::stale;
+
+    const auto off = expectedOff != nullptr ? *expectedOff : static_cast<double> (answerOff);
+    const int side = off > static_cast<double> (tolerance) ? 1 : (off < -static_cast<double> (tolerance) ? -1 : 0);
 
     if (side == 0)
     {
         run = {};
-        return false;
+        return Verdict::onTheLine;
     }
 
     if (side != run.side)
     {
         run = { side, now.count(), 1 };
-        return false;
+        return Verdict::off;
     }
 
     ++run.blocks;
-    return run.blocks >= confirmBlocks
-        && SampleArithmetic::subtract (now.count(), run.since) >= confirmMicros;
+    return run.blocks >= confirmBlocks && SampleArithmetic::subtract (now.count(), run.since) >= confirmMicros
+             ? Verdict::stale
+             : Verdict::off;
 }

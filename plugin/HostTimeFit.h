@@ -14,10 +14,13 @@
 // A fit goes stale without any jump in the positions when the audio thread stalls while the
 // host plays on from the next sample (an xrun, a host that paused processing, a machine that
 // slept): afterwards every answer is off the clock by the length of the stall. Wake-up jitter
-// and blocks delivered back to back scatter the answers around the clock and change sides; a
-// stall leaves them all on one side. So an answer off the clock by more than the tolerance, on
-// the same side for a stretch of the clock, starts a fresh fit; one off by more than any audio
-// driver buffers starts it at once.
+// and blocks delivered back to back scatter the blocks around the line and change sides; a stall
+// leaves them all on one side. So a block off the line by more than the tolerance, on the same
+// side for a stretch of the clock, starts a fresh fit; one off by more than any audio driver
+// buffers starts it at once.
+//
+// Blocks are judged against the line as it stood before their own points joined it: a young fit
+// holds few points, and the stalled blocks' own points would soon pull its answers onto them.
 class HostTimeFit
 {
 public:
@@ -29,8 +32,7 @@ public:
     // The smallest tolerance, for short blocks; longer blocks get two block lengths.
     static constexpr std::int64_t minToleranceMicros = 15000;
 
-    // How long answers must stay off on one side, and over how many blocks, before the fit
-    // counts as stale.
+    // How long blocks must stay off on one side, and how many, before the fit counts as stale.
     static constexpr std::int64_t confirmMicros = 40000;
     static constexpr int confirmBlocks = 3;
 
@@ -42,6 +44,7 @@ public:
         hasOrigin = false;
         stale = false;
         run = {};
+        hasReference = false;
     }
 
     // Blocks go by that the filter does not see (Link off, an offline render, blocks without a
@@ -49,29 +52,46 @@ public:
     // starts a fresh fit.
     void markStale() noexcept  { stale = true; }
 
-    // Records the block at `position` and returns its host time. `now` is Link's clock read just
-    // before, `blockSeconds` the block's duration.
+    // Records the block of `numSamples` at `position` and returns its host time. `now` is Link's
+    // clock read just before.
     template <typename Filter>
-    Micros hostTimeAt (Filter& filter, std::int64_t position, Micros now, double blockSeconds)
+    Micros hostTimeAt (Filter& filter, std::int64_t position, Micros now, double sampleRate, std::int32_t numSamples)
     {
         if (stale)
             restart (filter);
 
+        double expected = 0.0;
+        const bool haveExpected = expectedAt (position, sampleRate, expected);
         auto answer = record (filter, position);
 
-        if (showsAStall (SampleArithmetic::subtract (answer.count(), now.count()), now, blockSeconds))
+        const auto expectedOff = expected - static_cast<double> (now.count());
+        const auto verdict = judge (SampleArithmetic::subtract (answer.count(), now.count()),
+                                    haveExpected ? &expectedOff : nullptr, now,
+                                    toleranceMicros (sampleRate, numSamples));
+
+        if (verdict == Verdict::stale)
         {
             // One point: the answer is the clock's own reading.
             restart (filter);
             answer = record (filter, position);
         }
 
+        if (verdict != Verdict::off)
+        {
+            referencePosition = position;
+            referenceMicros = answer.count();
+            hasReference = true;
+        }
+
         return answer;
     }
 
 private:
-    // The tolerance for a block of this duration (any value: not-a-number or negative count as 0).
-    static std::int64_t toleranceMicros (double blockSeconds) noexcept;
+    enum class Verdict { onTheLine, off, stale };
+
+    // Two block lengths for a block of this length (any rate and count: not-a-number, negative
+    // or zero count as none), at least minToleranceMicros.
+    static std::int64_t toleranceMicros (double sampleRate, std::int32_t numSamples) noexcept;
 
     template <typename Filter>
     Micros record (Filter& filter, std::int64_t position)
@@ -85,9 +105,15 @@ private:
         return filter.sampleTimeToHostTime (static_cast<double> (SampleArithmetic::subtract (position, origin)));
     }
 
-    bool showsAStall (std::int64_t offMicros, Micros now, double blockSeconds) noexcept;
+    // Where the line put the last block judged on it, moved on by the samples since, in
+    // microseconds; false without such a block or a usable rate.
+    bool expectedAt (std::int64_t position, double sampleRate, double& expected) const noexcept;
 
-    // Answers off the clock on one side in a row: which side, since when, how many.
+    // `answerOff` is the fit's answer off the clock; `expectedOff`, where there is one, the line
+    // of before off it.
+    Verdict judge (std::int64_t answerOff, const double* expectedOff, Micros now, std::int64_t tolerance) noexcept;
+
+    // Blocks off the line on one side in a row: which side, since when, how many.
     struct Run
     {
         int side = 0;
@@ -99,4 +125,9 @@ private:
     bool hasOrigin = false;
     bool stale = false;
     Run run;
+
+    // The last block judged on the line, and its host time.
+    std::int64_t referencePosition = 0;
+    std::int64_t referenceMicros = 0;
+    bool hasReference = false;
 };

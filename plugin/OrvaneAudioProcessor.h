@@ -168,9 +168,7 @@ std::chrono::microseconds OrvaneAudioProcessor::blockHostTime (Bridge& bridge, j
         if (! linkTransportStarted)
             hostTimeFit.restart (bridge.hostTimeFilter);
 
-        const auto rate = getSampleRate();
-        const auto blockSeconds = rate > 0.0 ? static_cast<double> (numSamples) / rate : 0.0;
-        hostTime = hostTimeFit.hostTimeAt (bridge.hostTimeFilter, *position, now, blockSeconds);
+        hostTime = hostTimeFit.hostTimeAt (bridge.hostTimeFilter, *position, now, getSampleRate(), numSamples);
     }
     else
     {

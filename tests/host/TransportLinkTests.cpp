@@ -237,12 +237,14 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
 {
     // The host plays on from the next sample after its audio thread got no block for a while:
     // from 1.5 s later the peer's beat is on the line through the block times after the stall.
-    struct Row { const char* name; std::chrono::microseconds stall; bool pauseProcessing; };
+    // A relocation starts a fresh fit, which the stall then meets young.
+    struct Row { const char* name; std::chrono::microseconds stall; bool pauseProcessing; bool soonAfterARelocation; };
 
     const Row rows[] = {
-        { "30 ms stall",                                 30ms, false },
-        { "2 s stall",                                   2s,   false },
-        { "host stops processing for 200 ms",            200ms, true },
+        { "30 ms stall",                                 30ms,  false, false },
+        { "2 s stall",                                   2s,    false, false },
+        { "host stops processing for 200 ms",            200ms, true,  false },
+        { "30 ms stall 0.4 s after a relocation",        30ms,  false, true },
     };
 
     ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 6s));
@@ -250,6 +252,13 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
+
+        if (row.soonAfterARelocation)
+        {
+            transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
+            HostMessageLoop::runFor (400ms);
+        }
+
         transport->stall (row.stall, row.pauseProcessing);
         HostMessageLoop::runFor (std::chrono::duration_cast<std::chrono::milliseconds> (row.stall) + 1500ms);
         expectPeerBeatFollowsHost (10, oneMillisecondAt133);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 
 // The block processing with Link's own host-time filter over a clock the test moves: what the
@@ -60,16 +61,15 @@ namespace
         std::chrono::microseconds hostTimeOffset { 0 };
     };
 
-    // A host at 48 kHz with 512-sample blocks whose audio clock is a line: each block is due at
-    // the clock time its position gives, and goes in when the test says (late, early, on time).
+    // A host at 48 kHz whose audio clock is a line: each block is due at the clock time its
+    // position gives, and goes in when the test says (late, early, on time).
     class ClockedHost
     {
     public:
         static constexpr double rate = 48000.0;
-        static constexpr int blockSize = 512;
-        static constexpr double blockMicros = blockSize * 1.0e6 / rate;
 
-        ClockedHost()
+        explicit ClockedHost (int samplesPerBlock = 512)
+            : blockSize (samplesPerBlock), blockMicros (samplesPerBlock * 1.0e6 / rate)
         {
             processor.setRateAndBufferSizeDetails (rate, blockSize);
             processor.setPlayHead (&playHead);
@@ -101,7 +101,7 @@ namespace
             Access::processBlockWith (processor, bridge, buffer, midi);
 
             if (bridge.link.commits.size() > commitsBefore)
-                results.push_back ({ bridge.link.commits.back(), due, ManualClock::nowMicros });
+                results.push_back ({ bridge.link.commits.back(), due, ManualClock::nowMicros, bridge.hostTimeFilter.resets });
 
             if (playing)
                 position += blockSize;
@@ -118,13 +118,24 @@ namespace
         std::int64_t getPosition() const            { return position; }
 
         // Largest distance of a commit's host time from its block's due time plus `offset` (the
-        // mean lateness, where the line through the block times lies), over commits from `first`.
-        double worstError (std::size_t first, double offset = 0.0) const
+        // mean lateness, where the line through the block times lies), over commits from `first`
+        // up to `end`.
+        double worstError (std::size_t first, double offset = 0.0, std::size_t end = std::numeric_limits<std::size_t>::max()) const
         {
             double worst = 0.0;
-            for (auto i = first; i < results.size(); ++i)
+            for (auto i = first; i < std::min (end, results.size()); ++i)
                 worst = std::max (worst, std::abs (static_cast<double> (results[i].commit.at) - (results[i].due + offset)));
             return worst;
+        }
+
+        // The commits from `first` on whose blocks started a fresh fit.
+        std::vector<std::size_t> freshFitsFrom (std::size_t first) const
+        {
+            std::vector<std::size_t> fresh;
+            for (auto i = std::max<std::size_t> (first, 1); i < results.size(); ++i)
+                if (results[i].resetsSoFar != results[i - 1].resetsSoFar)
+                    fresh.push_back (i);
+            return fresh;
         }
 
         struct Result
@@ -132,8 +143,11 @@ namespace
             Commit commit;
             double due;
             std::int64_t wokeAt;
+            int resetsSoFar;
         };
 
+        const int blockSize;
+        const double blockMicros;
         OrvaneAudioProcessor processor;
         FakePlayHead playHead;
         ClockedBridge bridge;
@@ -145,6 +159,7 @@ namespace
         bool playing = true;
     };
 
+    constexpr double blockMicros512 = 512 * 1.0e6 / ClockedHost::rate;
     constexpr int blocksPerSecond = 94;         // 48000 / 512, rounded up
     constexpr int fullFilter = 600;             // more blocks than the filter holds points
 }
@@ -182,7 +197,73 @@ TEST (HostTimeFit, StallsWhileTheHostPlays)
 
         EXPECT_LT (host.worstError (firstAfter + blocksPerSecond * 3 / 2), 1000.0);
         EXPECT_LT (host.worstError (firstAfter + row.freshFrom), 1.0);
+        EXPECT_EQ (host.freshFitsFrom (firstAfter), std::vector<std::size_t> { firstAfter + row.freshFrom });
         EXPECT_EQ (host.bridge.hostTimeFilter.resets, 2) << "one fresh fit at the start, one after the stall";
+    }
+}
+
+TEST (HostTimeFit, StallsSoonAfterAFreshFit)
+{
+    // Every start, relocation and loop begins a fresh fit, so a stall often meets a young one.
+    // The host relocates, plays `age` blocks, then its audio thread stalls (`stalls` times,
+    // `between` blocks apart) and the host plays on from the next sample. Each stall starts a
+    // fresh fit at the `freshFrom`th block after it (counting from 0) whatever the fit's age, and
+    // the commits from there on are on the audio clock. With 512 samples 40 ms of blocks confirm
+    // a stall; with 1024 and 2048 three blocks do; beyond half a second the first block does. A
+    // stall within two block lengths is taken for a late wake-up (freshFrom -1).
+    struct Row { const char* name; int blockSize; int age; double stallMicros; int stalls; int between; int freshFrom; };
+
+    const Row rows[] = {
+        { "512: 25 ms, 3 blocks into the fit",      512,   3, 25000.0, 1,  0,  4 },
+        { "512: 25 ms, 0.2 s into the fit",         512,  19, 25000.0, 1,  0,  4 },
+        { "512: 25 ms, 0.4 s into the fit",         512,  38, 25000.0, 1,  0,  4 },
+        { "512: 25 ms, 0.6 s into the fit",         512,  56, 25000.0, 1,  0,  4 },
+        { "512: 30 ms, 3 blocks into the fit",      512,   3, 30000.0, 1,  0,  4 },
+        { "512: 30 ms, 0.2 s into the fit",         512,  19, 30000.0, 1,  0,  4 },
+        { "512: 30 ms, 0.4 s into the fit",         512,  38, 30000.0, 1,  0,  4 },
+        { "512: 30 ms, 0.6 s into the fit",         512,  56, 30000.0, 1,  0,  4 },
+        { "512: 30 ms, the first block of the fit", 512,   1, 30000.0, 1,  0,  4 },
+        { "512: five 30 ms stalls 0.27 s apart",    512,  25, 30000.0, 5, 25,  4 },
+        { "512: 2 s, the first block of the fit",   512,   1, 2.0e6,   1,  0,  0 },
+        { "1024: 45 ms, 3 blocks into the fit",    1024,   3, 45000.0, 1,  0,  2 },
+        { "1024: 45 ms, 0.4 s into the fit",       1024,  19, 45000.0, 1,  0,  2 },
+        { "1024: 45 ms, settled fit",              1024, fullFilter, 45000.0, 1, 0, 2 },
+        { "1024: 40 ms, within two blocks",        1024,  19, 40000.0, 1,  0, -1 },
+        { "2048: 90 ms, 3 blocks into the fit",    2048,   3, 90000.0, 1,  0,  2 },
+        { "2048: 90 ms, 0.4 s into the fit",       2048,  10, 90000.0, 1,  0,  2 },
+        { "2048: 90 ms, settled fit",              2048, fullFilter, 90000.0, 1, 0, 2 },
+        { "2048: 80 ms, within two blocks",        2048,  10, 80000.0, 1,  0, -1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ClockedHost host (row.blockSize);
+        host.play (fullFilter);
+        // The relocated block stops the Link transport; the next one starts it with a fresh fit.
+        host.relocate (host.getPosition() + 7 * 48000);
+        host.play (1 + row.age);
+        ASSERT_EQ (host.bridge.hostTimeFilter.resets, 3) << "fresh fits at the start and after the relocation";
+
+        for (int s = 0; s < row.stalls; ++s)
+        {
+            SCOPED_TRACE ("stall " + std::to_string (s + 1));
+            host.stall (row.stallMicros);
+            const auto firstAfter = host.results.size();
+            host.play (s + 1 < row.stalls ? row.between : 3 * 48000 / row.blockSize);
+
+            const auto fresh = host.freshFitsFrom (firstAfter);
+
+            if (row.freshFrom < 0)
+            {
+                EXPECT_TRUE (fresh.empty());
+                continue;
+            }
+
+            const auto freshAt = firstAfter + static_cast<std::size_t> (row.freshFrom);
+            EXPECT_EQ (fresh, std::vector<std::size_t> { freshAt });
+            EXPECT_LT (host.worstError (freshAt), 1.0);
+        }
     }
 }
 
@@ -190,7 +271,7 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
 {
     // Nothing here is a stall: the fit started at the first block is kept, and commits follow
     // the line through the block times (the due time plus the mean lateness).
-    struct Row { const char* name; std::function<double (int)> lateness; double meanLateness; double tolerance = 1000.0; };
+    struct Row { const char* name; std::function<double (int)> lateness; double meanLateness; double tolerance = 1000.0; int blockSize = 512; };
 
     std::mt19937 random (20261213);
     std::uniform_real_distribution<double> upTo5ms (0.0, 5000.0);
@@ -198,26 +279,38 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
     const Row rows[] = {
         { "on time",                          [] (int) { return 0.0; },                                    0.0 },
         { "up to 5 ms late at random",        [&] (int) { return upTo5ms (random); },                     2500.0 },
-        { "two blocks back to back",          [] (int i) { return i % 2 == 0 ? ClockedHost::blockMicros : 0.0; },
-          ClockedHost::blockMicros / 2.0 },
-        { "four blocks back to back",         [] (int i) { return (3 - i % 4) * ClockedHost::blockMicros; },
-          1.5 * ClockedHost::blockMicros },
+        { "two blocks back to back",          [] (int i) { return i % 2 == 0 ? blockMicros512 : 0.0; },
+          blockMicros512 / 2.0 },
+        { "four blocks back to back",         [] (int i) { return (3 - i % 4) * blockMicros512; },
+          1.5 * blockMicros512 },
         { "18 ms late for 100 ms, as on a loaded machine", [] (int i) { return i >= 700 && i < 710 ? 18000.0 : 0.0; },
           0.0, 2000.0 },
         // Link's fit itself leans towards the late points while it holds them (1.5 ms here); a
         // fresh fit from the late block would be 60 ms off.
         { "one block 60 ms late, the next ones back to back after it",
-          [] (int i) { return i >= 700 && i < 706 ? 60000.0 - (i - 700) * ClockedHost::blockMicros : 0.0; }, 0.0, 2000.0 },
+          [] (int i) { return i >= 700 && i < 706 ? 60000.0 - (i - 700) * blockMicros512 : 0.0; }, 0.0, 2000.0 },
+        { "1024 samples, up to 5 ms late at random", [&] (int) { return upTo5ms (random); }, 2500.0, 1000.0, 1024 },
+        { "2048 samples, two blocks back to back", [] (int i) { return i % 2 == 0 ? 4 * blockMicros512 : 0.0; },
+          2 * blockMicros512, 1000.0, 2048 },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        ClockedHost host;
+        ClockedHost host (row.blockSize);
         host.play (3 * fullFilter, row.lateness);
 
         EXPECT_EQ (host.bridge.hostTimeFilter.resets, 1);
         EXPECT_LT (host.worstError (fullFilter, row.meanLateness), row.tolerance);
+
+        // The same wake-ups on a fresh fit, the odd ones among its first blocks. A young fit
+        // follows late blocks far more than a full one; once on-time blocks show it off the
+        // line, a fresh fit from them is the quickest way back. Once the fit holds 200 points,
+        // commits are on the line as with a full one.
+        host.relocate (host.getPosition() + 7 * 48000);
+        const auto youngFrom = host.results.size();
+        host.play (300, [&] (int i) { return row.lateness (i + 695); });
+        EXPECT_LT (host.worstError (youngFrom + 200, row.meanLateness), row.tolerance) << "young fit";
     }
 }
 

@@ -171,8 +171,9 @@ TEST (TransportBlock, ZeroSampleBlockMakesTheNextBlockAFirstBlock)
     EXPECT_EQ (Access::lastBlockLength (runner.processor), 0);
 
     // Far away, yet neither a discontinuity nor a stop: there is no previous length to compare.
+    // The fit sees the position 0.9 s on while the clock stood still, and starts afresh there.
     const auto beat = number (50001.0 / 44100.0 * 120.0 / 60.0);
-    EXPECT_EQ (runner.run (50000, true), playingCommit (40000, "120", beat));
+    EXPECT_EQ (runner.run (50000, true), withFilterCall (40000, withReset (playingCommit (0, "120", beat))));
 }
 
 TEST (TransportBlock, BlockWithoutAPositionStopsAndAFreshOneRestarts)
