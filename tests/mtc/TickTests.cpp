@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <ostream>
+#include <set>
 
 using vmr::DiruvoVeDav;
 using vmr::QuarterFrameEvent;
@@ -151,6 +154,68 @@ INSTANTIATE_TEST_SUITE_P (Edges, DueRule, ::testing::Values (
     DueCase { 99, true, false },   // 99 ms late: still sent
     DueCase { 100, false, false }, // 100 ms late: dropped
     DueCase { 5000, false, false }));
+
+// Each row's eight pieces all differ, so a piece filled from the wrong field or nibble reaches
+// the receiver as a wrong value. Frames are even, where cycles start.
+struct PieceCase
+{
+    const char* timeCode;
+    int rateType;
+    int hours, minutes, seconds, frame;
+    int pieces[8]; // frame lo, hi, seconds lo, hi, minutes lo, hi, hours lo, hi plus rate bits
+};
+
+void PrintTo (const PieceCase& c, std::ostream* os) { *os << c.timeCode << " type " << c.rateType; }
+
+class QuarterFramePieces : public Tick, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P (QuarterFramePieces, ReceiverGetsEachFieldInItsOwnPiece)
+{
+    const auto& c = GetParam();
+    ASSERT_EQ (std::set<int> (std::begin (c.pieces), std::end (c.pieces)).size(), 8u) << "pieces must tell each other apart";
+
+    const int fps = DiruvoVeDav::framesPerSecond (c.rateType);
+    const int frames = ((c.hours * 60 + c.minutes) * 60 + c.seconds) * fps + c.frame;
+
+    // Half a millisecond early: the walk meets the frame's boundary whatever the rounding of a
+    // position many hours in.
+    startAt (1000.0, DiruvoVeDav::framesToSeconds (frames, c.rateType) * 1000.0 - 0.5, c.rateType);
+
+    auto sentPieces = [this]
+    {
+        Entries pieces;
+        std::copy_if (log.entries.begin(), log.entries.end(), std::back_inserter (pieces),
+                      [] (const std::string& e) { return e[0] == 'Q'; });
+        return pieces;
+    };
+
+    // The cycle's last piece is due before the next cycle's first one.
+    for (int ms = 1; ms <= 100 && sentPieces().size() < 8; ++ms)
+        tickAt (1000.0 + ms);
+
+    Entries expected;
+    for (int k = 0; k < 8; ++k)
+        expected.push_back ("Q " + std::to_string (k) + "=" + std::to_string (c.pieces[k]));
+
+    EXPECT_EQ (sentPieces(), expected);
+    const auto codes = takeTimeCodes();
+    ASSERT_GE (codes.size(), 2u);
+    EXPECT_EQ (codes[1], std::string ("C ") + c.timeCode) << "the cycle starts at the row's time code";
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, QuarterFramePieces, ::testing::Values (
+    // 0x16:0x25:0x3B frame 0x1C
+    PieceCase { "22:37:59:28", 3, 22, 37, 59, 28, { 12, 1, 11, 3, 5, 2, 6, 1 + 6 } },
+    // 0x15:0x07:0x24 frame 0x18
+    PieceCase { "21:07:36:24", 1, 21, 7, 36, 24, { 8, 1, 4, 2, 7, 0, 5, 1 + 2 } },
+    // 0x12:0x34:0x0D frame 0x1A, drop-frame
+    PieceCase { "18:52:13:26", 2, 18, 52, 13, 26, { 10, 1, 13, 0, 4, 3, 2, 1 + 4 } },
+    // 0x17:0x2D:0x39 frame 0x0E
+    PieceCase { "23:45:57:14", 0, 23, 45, 57, 14, { 14, 0, 9, 3, 13, 2, 7, 1 + 0 } },
+    // 0x09:0x28:0x37 frame 0x14
+    PieceCase { "09:40:55:20", 5, 9, 40, 55, 20, { 4, 1, 7, 3, 8, 2, 9, 0 + 6 } },
+    // 0x0F:0x39:0x26 frame 0x14
+    PieceCase { "15:57:38:20", 4, 15, 57, 38, 20, { 4, 1, 6, 2, 9, 3, 15, 0 + 0 } }));
 
 TEST_F (Tick, PiecesNotYetDueKeepTheirOrder)
 {
