@@ -87,6 +87,71 @@ TEST (IosTabs, TabFillHighlightAndDot)
     bar.setLookAndFeel (nullptr);
 }
 
+// A tab taller than 25 px measures its text at 15 px, not at 0.6 times its height: each text
+// here fits a 120-wide tab's 70 px at 15 px but not at the uncapped size, so only the cap
+// shows the dot.
+TEST (IosTabs, TallFrontTabMeasuresItsTextAtFifteenPixels)
+{
+    struct Case
+    {
+        const char* name;
+        int height;
+        juce::String text;
+    };
+
+    auto measured = [] (const juce::String& text, float size)
+    {
+        return (int) std::ceil (juce::Font (size).getStringWidthFloat (text));
+    };
+
+    // The longest run of i's under 70 px at 15 px: so near the edge that a slightly larger cap
+    // hides the dot too.
+    juce::String longest ("i");
+    while (measured (longest + "i", 15.0f) < 70)
+        longest << "i";
+
+    // Drawn at 20 px in a 40-high tab the longest run would reach the dot, so that tab gets the
+    // shortest run that is too wide at 24 px.
+    juce::String shortest ("i");
+    while (measured (shortest, 24.0f) < 70)
+        shortest << "i";
+
+    const Case cases[] = {
+        { "30 high, 18 px uncapped", 30, longest },
+        { "40 high, 24 px uncapped", 40, shortest },
+    };
+
+    IosLookAndFeel lf;
+    juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
+    bar.setLookAndFeel (&lf);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_LT (measured (c.text, 15.0f), 70) << "fits at 15 px";
+        ASSERT_GE (measured (c.text, (float) c.height * 0.6f), 70) << "too wide uncapped";
+
+        juce::TabBarButton tab (c.text, bar);
+        tab.setBounds (0, 0, 120, c.height);
+
+        auto paint = [&] (bool front)
+        {
+            tab.setToggleState (front, juce::dontSendNotification);
+            return draw (120, c.height, [&] (juce::Graphics& g) { lf.drawTabButton (tab, g, true, true); });
+        };
+
+        // The dot's 8 x 8 square at (100, h / 2 - 4); white there must come from the dot, not the text.
+        const juce::Rectangle<int> dot (100, c.height / 2 - 4, 8, 8);
+        ASSERT_EQ (countChanged (paint (false), dot, tabGrey), 0) << "the text stays clear of the dot";
+
+        const auto image = paint (true);
+        EXPECT_EQ (countChanged (image, dot.reduced (2), juce::Colours::white), 0) << "the dot's middle is white";
+        EXPECT_TRUE (pixelIs (image, 110, c.height / 2 - 1, tabBlue, 0));
+    }
+
+    bar.setLookAndFeel (nullptr);
+}
+
 TEST (IosTabs, TextIsHalfTheTabsDepthCentredAndHorizontal)
 {
     struct Case
