@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 // Maps the host's sample positions to Link host time through Link's host-time filter, and
 // decides when the filter's points no longer describe the host's audio clock.
@@ -60,14 +61,13 @@ public:
         if (stale)
             restart (filter);
 
-        double expected = 0.0;
-        const bool haveExpected = expectedAt (position, sampleRate, expected);
+        const auto expected = expectedAt (position, sampleRate);
         auto answer = record (filter, position);
 
-        const auto expectedOff = expected - static_cast<double> (now.count());
         const auto verdict = judge (SampleArithmetic::subtract (answer.count(), now.count()),
-                                    haveExpected ? &expectedOff : nullptr, now,
-                                    toleranceMicros (sampleRate, numSamples));
+                                    expected.has_value() ? std::optional<double> (*expected - static_cast<double> (now.count()))
+                                                         : std::nullopt,
+                                    now, toleranceMicros (sampleRate, numSamples));
 
         if (verdict == Verdict::stale)
         {
@@ -106,12 +106,12 @@ private:
     }
 
     // Where the line put the last block judged on it, moved on by the samples since, in
-    // microseconds; false without such a block or a usable rate.
-    bool expectedAt (std::int64_t position, double sampleRate, double& expected) const noexcept;
+    // microseconds; none without such a block or a usable rate.
+    std::optional<double> expectedAt (std::int64_t position, double sampleRate) const noexcept;
 
     // `answerOff` is the fit's answer off the clock; `expectedOff`, where there is one, the line
     // of before off it.
-    Verdict judge (std::int64_t answerOff, const double* expectedOff, Micros now, std::int64_t tolerance) noexcept;
+    Verdict judge (std::int64_t answerOff, std::optional<double> expectedOff, Micros now, std::int64_t tolerance) noexcept;
 
     // Blocks off the line on one side in a row: which side, since when, how many.
     struct Run
