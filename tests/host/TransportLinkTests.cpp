@@ -226,9 +226,10 @@ TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime
 TEST_F (TransportLinkTest, PeerFollowsTheAudioClockWhenBlocksWakeLate)
 {
     // Each block goes in up to 5 ms late, at random: the peer's beat follows the line through
-    // the block times, not each block's own moment.
+    // the block times, not each block's own moment. The fit then holds some 300 blocks: a fit of
+    // half that scatters by up to 0.8 ms where the audio thread gets no real-time priority (Wine).
     transport->setLateness (5ms);
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1500ms));
+    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
 
     expectPeerBeatFollowsHost (10, oneMillisecondAt133);
 }
