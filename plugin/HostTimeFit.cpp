@@ -23,26 +23,26 @@ std::int64_t HostTimeFit::toleranceMicros (double sampleRate, std::int32_t numSa
     return std::max (twoBlocks, minToleranceMicros);
 }
 
-std::optional<double> HostTimeFit::expectedAt (std::int64_t position, double sampleRate) const noexcept
+std::optional<double> HostTimeFit::lineOffTheClock (std::int64_t position, double sampleRate, Micros now) const noexcept
 {
     if (! hasReference || ! isUsableRate (sampleRate))
         return std::nullopt;
 
     const auto samplesSince = static_cast<double> (SampleArithmetic::subtract (position, referencePosition));
-    return static_cast<double> (referenceMicros) + samplesSince * 1.0e6 / sampleRate;
+    return static_cast<double> (referenceMicros) + samplesSince * 1.0e6 / sampleRate - static_cast<double> (now.count());
 }
 
-HostTimeFit::Verdict HostTimeFit::judge (std::int64_t answerOff, std::optional<double> expectedOff, Micros now,
+HostTimeFit::Verdict HostTimeFit::judge (std::int64_t answerOff, std::optional<double> lineOff, Micros now,
                                          std::int64_t tolerance) noexcept
 {
     const auto beyond = [] (double off, double limit) { return ! (std::abs (off) <= limit); };
 
     // The answer goes to Link: never far from its clock, whatever the line said before.
     if (beyond (static_cast<double> (answerOff), immediateMicros)
-        || (expectedOff.has_value() && beyond (*expectedOff, immediateMicros)))
+        || (lineOff.has_value() && beyond (*lineOff, immediateMicros)))
         return Verdict::stale;
 
-    const auto off = expectedOff.value_or (static_cast<double> (answerOff));
+    const auto off = lineOff.value_or (static_cast<double> (answerOff));
     const int side = off > static_cast<double> (tolerance) ? 1 : (off < -static_cast<double> (tolerance) ? -1 : 0);
 
     if (side == 0)

@@ -61,13 +61,11 @@ public:
         if (stale)
             restart (filter);
 
-        const auto expected = expectedAt (position, sampleRate);
+        const auto lineOff = lineOffTheClock (position, sampleRate, now);
         auto answer = record (filter, position);
 
-        const auto verdict = judge (SampleArithmetic::subtract (answer.count(), now.count()),
-                                    expected.has_value() ? std::optional<double> (*expected - static_cast<double> (now.count()))
-                                                         : std::nullopt,
-                                    now, toleranceMicros (sampleRate, numSamples));
+        const auto verdict = judge (SampleArithmetic::subtract (answer.count(), now.count()), lineOff, now,
+                                    toleranceMicros (sampleRate, numSamples));
 
         if (verdict == Verdict::stale)
         {
@@ -105,13 +103,13 @@ private:
         return filter.sampleTimeToHostTime (static_cast<double> (SampleArithmetic::subtract (position, origin)));
     }
 
-    // Where the line put the last block judged on it, moved on by the samples since, in
-    // microseconds; none without such a block or a usable rate.
-    std::optional<double> expectedAt (std::int64_t position, double sampleRate) const noexcept;
+    // How far the line as it stood puts this block off `now`, in microseconds: the last block
+    // judged on it, moved on by the samples since. None without such a block or a usable rate.
+    std::optional<double> lineOffTheClock (std::int64_t position, double sampleRate, Micros now) const noexcept;
 
-    // `answerOff` is the fit's answer off the clock; `expectedOff`, where there is one, the line
-    // of before off it.
-    Verdict judge (std::int64_t answerOff, std::optional<double> expectedOff, Micros now, std::int64_t tolerance) noexcept;
+    // `answerOff` is the fit's answer off the clock; `lineOff`, where there is one, the line of
+    // before off it.
+    Verdict judge (std::int64_t answerOff, std::optional<double> lineOff, Micros now, std::int64_t tolerance) noexcept;
 
     // Blocks off the line on one side in a row: which side, since when, how many.
     struct Run

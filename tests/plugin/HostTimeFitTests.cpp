@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <random>
 
 // The block processing with Link's own host-time filter over a clock the test moves: what the
@@ -118,12 +117,11 @@ namespace
         std::int64_t getPosition() const            { return position; }
 
         // Largest distance of a commit's host time from its block's due time plus `offset` (the
-        // mean lateness, where the line through the block times lies), over commits from `first`
-        // up to `end`.
-        double worstError (std::size_t first, double offset = 0.0, std::size_t end = std::numeric_limits<std::size_t>::max()) const
+        // mean lateness, where the line through the block times lies), over commits from `first`.
+        double worstError (std::size_t first, double offset = 0.0) const
         {
             double worst = 0.0;
-            for (auto i = first; i < std::min (end, results.size()); ++i)
+            for (auto i = first; i < results.size(); ++i)
                 worst = std::max (worst, std::abs (static_cast<double> (results[i].commit.at) - (results[i].due + offset)));
             return worst;
         }
