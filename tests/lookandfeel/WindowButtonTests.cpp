@@ -196,6 +196,36 @@ TEST (WindowButtons, CreatedByLookAndFeel)
     EXPECT_TRUE (pixelIs (maximiseImage, 30, 16, icon, 0)) << "top edge of the square";
     EXPECT_TRUE (pixelIs (maximiseImage, 21, 25, icon, 0)) << "left edge of the square";
     EXPECT_TRUE (isBackdrop (maximiseImage, 30, 25)) << "hollow square";
+
+    // Off: the square outline (window not full screen); on: the restore icon, a front window over
+    // the corner of one behind. Each shape has pixels the other leaves open.
+    struct Pixel
+    {
+        const char* what;
+        int x, y;
+        bool inSquare;
+    };
+
+    const Pixel pixels[] = {
+        { "the square's right edge high up", 38, 18, true },
+        { "the square's left edge low down", 20, 31, true },
+        { "the front window's left edge", 27, 28, false },
+        { "the front window's top edge", 30, 21, false },
+        { "the back window's bottom edge", 24, 27, false },
+    };
+
+    for (const bool fullScreen : { false, true })
+    {
+        maximise->setToggleState (fullScreen, juce::dontSendNotification);
+        const auto image = render (*maximise);
+
+        for (const auto& p : pixels)
+        {
+            SCOPED_TRACE (juce::String (fullScreen ? "on: " : "off: ") + p.what);
+            const bool shown = p.inSquare != fullScreen;
+            EXPECT_TRUE (shown ? pixelIs (image, p.x, p.y, icon, 0) : isBackdrop (image, p.x, p.y));
+        }
+    }
 }
 
 TEST (WindowButtons, DocumentWindowUsesThem)
