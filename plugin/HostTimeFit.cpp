@@ -23,13 +23,21 @@ std::int64_t HostTimeFit::toleranceMicros (double sampleRate, std::int32_t numSa
     return std::max (twoBlocks, minToleranceMicros);
 }
 
-std::optional<double> HostTimeFit::lineOffTheClock (std::int64_t position, double sampleRate, Micros now) const noexcept
+std::optional<double> HostTimeFit::Line::offTheClock (std::int64_t at, double sampleRate, Micros now) const noexcept
 {
-    if (! hasReference || ! isUsableRate (sampleRate))
+    if (! valid || ! isUsableRate (sampleRate))
         return std::nullopt;
 
-    const auto samplesSince = static_cast<double> (SampleArithmetic::subtract (position, referencePosition));
-    return static_cast<double> (referenceMicros) + samplesSince * 1.0e6 / sampleRate - static_cast<double> (now.count());
+    const auto samplesSince = static_cast<double> (SampleArithmetic::subtract (at, position));
+    return static_cast<double> (micros) + samplesSince * 1.0e6 / sampleRate - static_cast<double> (now.count());
+}
+
+std::optional<double> HostTimeFit::further (std::optional<double> a, std::optional<double> b) noexcept
+{
+    if (! a.has_value())
+        return b;
+
+    return b.has_value() && std::abs (*b) > std::abs (*a) ? b : a;
 }
 
 HostTimeFit::Verdict HostTimeFit::judge (std::int64_t answerOff, std::optional<double> lineOff, Micros now,

@@ -3,6 +3,7 @@
 #include "plugin/SampleArithmetic.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -22,6 +23,10 @@
 //
 // Blocks are judged against the line as it stood before their own points joined it: a young fit
 // holds few points, and the stalled blocks' own points would soon pull its answers onto them.
+// A clock that slips in steps, each within the tolerance, pulls a young fit's line along step by
+// step, so blocks are also judged against an anchor: the line as it stood before blocks began to
+// drift from it, held for a few blocks. A block is judged by whichever of the two it is further
+// from.
 class HostTimeFit
 {
 public:
@@ -37,6 +42,12 @@ public:
     static constexpr std::int64_t confirmMicros = 40000;
     static constexpr int confirmBlocks = 3;
 
+    // A block within this share of the tolerance of the anchor moves it; the anchor holds for at
+    // most this many blocks' worth of samples, so a line that moved by less than the tolerance
+    // is taken up again.
+    static constexpr int anchorShareOfTolerance = 4;
+    static constexpr int anchorHoldBlocks = 8;
+
     // Forgets the filter's points; the next position becomes the new origin.
     template <typename Filter>
     void restart (Filter& filter)
@@ -45,7 +56,8 @@ public:
         hasOrigin = false;
         stale = false;
         run = {};
-        hasReference = false;
+        reference = {};
+        anchor = {};
     }
 
     // Blocks go by that the filter does not see (Link off, an offline render, blocks without a
@@ -61,11 +73,13 @@ public:
         if (stale)
             restart (filter);
 
-        const auto lineOff = lineOffTheClock (position, sampleRate, now);
+        const auto lineOff = reference.offTheClock (position, sampleRate, now);
+        const auto anchorOff = anchor.offTheClock (position, sampleRate, now);
         auto answer = record (filter, position);
 
-        const auto verdict = judge (SampleArithmetic::subtract (answer.count(), now.count()), lineOff, now,
-                                    toleranceMicros (sampleRate, numSamples));
+        const auto tolerance = toleranceMicros (sampleRate, numSamples);
+        const auto verdict = judge (SampleArithmetic::subtract (answer.count(), now.count()), further (lineOff, anchorOff),
+                                    now, tolerance);
 
         if (verdict == Verdict::stale)
         {
@@ -76,9 +90,13 @@ public:
 
         if (verdict != Verdict::off)
         {
-            referencePosition = position;
-            referenceMicros = answer.count();
-            hasReference = true;
+            reference = { position, answer.count(), true };
+
+            // A fresh fit has no anchor yet.
+            if (! anchor.valid || ! anchorOff.has_value()
+                || std::abs (*anchorOff) <= static_cast<double> (tolerance / anchorShareOfTolerance)
+                || SampleArithmetic::subtract (position, anchor.position) > std::int64_t (anchorHoldBlocks) * numSamples)
+                anchor = reference;
         }
 
         return answer;
@@ -103,11 +121,21 @@ private:
         return filter.sampleTimeToHostTime (static_cast<double> (SampleArithmetic::subtract (position, origin)));
     }
 
-    // How far the line as it stood puts this block off `now`, in microseconds: the last block
-    // judged on it, moved on by the samples since. None without such a block or a usable rate.
-    std::optional<double> lineOffTheClock (std::int64_t position, double sampleRate, Micros now) const noexcept;
+    // A block and its host time, through which a line runs at the host's sample rate.
+    struct Line
+    {
+        std::int64_t position = 0;
+        std::int64_t micros = 0;
+        bool valid = false;
 
-    // `answerOff` is the fit's answer off the clock; `lineOff`, where there is one, the line of
+        // How far this line puts a block at `position` off `now`, in microseconds. None without
+        // a block or a usable rate.
+        std::optional<double> offTheClock (std::int64_t position, double sampleRate, Micros now) const noexcept;
+    };
+
+    static std::optional<double> further (std::optional<double> a, std::optional<double> b) noexcept;
+
+    // `answerOff` is the fit's answer off the clock; `lineOff`, where there is one, the lines of
     // before off it.
     Verdict judge (std::int64_t answerOff, std::optional<double> lineOff, Micros now, std::int64_t tolerance) noexcept;
 
@@ -125,7 +153,8 @@ private:
     Run run;
 
     // The last block judged on the line, and its host time.
-    std::int64_t referencePosition = 0;
-    std::int64_t referenceMicros = 0;
-    bool hasReference = false;
+    Line reference;
+
+    // The last block judged on the line that lay close to the anchor of before.
+    Line anchor;
 };

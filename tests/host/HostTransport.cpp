@@ -57,6 +57,8 @@ void HostTransport::run()
     const auto blockSeconds = blockSize / sampleRate;
     auto nextBlock = std::chrono::duration<double, std::micro> (linkClock.micros());
     bool segmentGoesOn = false;
+    std::chrono::microseconds stallFor { 0 };
+    int stallBlocksLeft = 0;
 
     while (running)
     {
@@ -65,8 +67,15 @@ void HostTransport::run()
         const auto speed = renderSpeed.load();
         const auto inRealTime = speed == 1.0;
 
-        if (const auto stallFor = std::chrono::microseconds (pendingStall.exchange (0)); stallFor.count() > 0)
+        if (const auto stall = pendingStall.exchange (0); stall > 0)
         {
+            stallFor = std::chrono::microseconds (stall);
+            stallBlocksLeft = pendingStallBlocks;
+        }
+
+        if (stallBlocksLeft > 0)
+        {
+            --stallBlocksLeft;
             const bool pause = stallPausesProcessing;
             if (pause)
                 instance.getProcessor()->setProcessing (false);

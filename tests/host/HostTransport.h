@@ -36,13 +36,14 @@ public:
     // wakes; the schedule itself stays on time, so the lateness does not add up.
     void setLateness (std::chrono::microseconds maxLate) noexcept   { maxLateness = maxLate.count(); }
 
-    // The audio thread gets no block for this long, once, then the host plays on from the next
-    // sample, as after an xrun; with `pauseProcessing` the host also stops and restarts
-    // processing around the pause (setProcessing false, then true). The beat line starts again
-    // after it.
-    void stall (std::chrono::microseconds duration, bool pauseProcessing = false) noexcept
+    // The audio thread gets no block for this long, before each of the next `blocks` blocks,
+    // then the host plays on from the next sample, as after an xrun; with `pauseProcessing` the
+    // host also stops and restarts processing around each pause (setProcessing false, then
+    // true). The beat line starts again after it.
+    void stall (std::chrono::microseconds duration, bool pauseProcessing = false, int blocks = 1) noexcept
     {
         stallPausesProcessing = pauseProcessing;
+        pendingStallBlocks = blocks;
         pendingStall = duration.count();
     }
 
@@ -79,6 +80,7 @@ private:
     std::atomic<std::int64_t> maxLateness { 0 };
     std::atomic<double> renderSpeed { 1.0 };
     std::atomic<std::int64_t> pendingStall { 0 };
+    std::atomic<int> pendingStallBlocks { 1 };
     std::atomic<bool> stallPausesProcessing { false };
     std::atomic<bool> running { false };
     std::atomic<std::int64_t> blocksProcessed { 0 };

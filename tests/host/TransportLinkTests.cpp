@@ -238,14 +238,24 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
 {
     // The host plays on from the next sample after its audio thread got no block for a while:
     // from 1.5 s later the peer's beat is on the line through the block times after the stall.
-    // A relocation starts a fresh fit, which the stall then meets young.
-    struct Row { const char* name; std::chrono::microseconds stall; bool pauseProcessing; bool soonAfterARelocation; };
+    // A relocation starts a fresh fit, which the stall then meets young. A clock that slips in
+    // steps on consecutive blocks, each within what a late wake-up explains, stalls by them all.
+    struct Row
+    {
+        const char* name;
+        std::chrono::microseconds stall;
+        bool pauseProcessing;
+        std::chrono::milliseconds afterARelocation;
+        int steps = 1;
+    };
 
     const Row rows[] = {
-        { "30 ms stall",                                 30ms,  false, false },
-        { "2 s stall",                                   2s,    false, false },
-        { "host stops processing for 200 ms",            200ms, true,  false },
-        { "30 ms stall 0.4 s after a relocation",        30ms,  false, true },
+        { "30 ms stall",                                  30ms,  false, 0ms },
+        { "2 s stall",                                    2s,    false, 0ms },
+        { "host stops processing for 200 ms",             200ms, true,  0ms },
+        { "30 ms stall 0.4 s after a relocation",         30ms,  false, 400ms },
+        { "3 x 10 ms on consecutive blocks 0.4 s after a relocation", 10ms, false, 400ms, 3 },
+        { "5 x 8 ms on consecutive blocks 0.1 s after a relocation",  8ms,  false, 100ms, 5 },
     };
 
     ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 6s));
@@ -254,14 +264,14 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
     {
         SCOPED_TRACE (row.name);
 
-        if (row.soonAfterARelocation)
+        if (row.afterARelocation > 0ms)
         {
             transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
-            HostMessageLoop::runFor (400ms);
+            HostMessageLoop::runFor (row.afterARelocation);
         }
 
-        transport->stall (row.stall, row.pauseProcessing);
-        HostMessageLoop::runFor (std::chrono::duration_cast<std::chrono::milliseconds> (row.stall) + 1500ms);
+        transport->stall (row.stall, row.pauseProcessing, row.steps);
+        HostMessageLoop::runFor (std::chrono::duration_cast<std::chrono::milliseconds> (row.stall * row.steps) + 1500ms);
         expectPeerBeatFollowsHost (10, oneMillisecondAt133);
 
         // Long enough for the filter's points to turn over before the next stall.

@@ -209,7 +209,9 @@ TEST (HostTimeFit, StallsSoonAfterAFreshFit)
     // the commits from there on are on the audio clock. With 512 samples 40 ms of blocks confirm
     // a stall; with 1024 and 2048 three blocks do; beyond half a second the first block does. A
     // stall within two block lengths is taken for a late wake-up (freshFrom -1).
-    struct Row { const char* name; int blockSize; int age; double stallMicros; int stalls; int between; int freshFrom; };
+    // A clock that slips in `steps` on consecutive blocks, each step within the tolerance, is a
+    // stall of all the steps together, which a young fit would otherwise follow step by step.
+    struct Row { const char* name; int blockSize; int age; double stallMicros; int stalls; int between; int freshFrom; int steps = 1; };
 
     const Row rows[] = {
         { "512: 25 ms, 3 blocks into the fit",      512,   3, 25000.0, 1,  0,  4 },
@@ -231,6 +233,23 @@ TEST (HostTimeFit, StallsSoonAfterAFreshFit)
         { "2048: 90 ms, 0.4 s into the fit",       2048,  10, 90000.0, 1,  0,  2 },
         { "2048: 90 ms, settled fit",              2048, fullFilter, 90000.0, 1, 0, 2 },
         { "2048: 80 ms, within two blocks",        2048,  10, 80000.0, 1,  0, -1 },
+        { "512: 3 x 10 ms on consecutive blocks, settled fit",   512, fullFilter, 10000.0, 1, 0, 6, 3 },
+        { "512: 5 x 8 ms on consecutive blocks, settled fit",    512, fullFilter,  8000.0, 1, 0, 5, 5 },
+        { "512: 3 x 10 ms, 0.4 s into the fit",     512,  38, 10000.0, 1,  0,  6, 3 },
+        { "512: 5 x 8 ms, 0.4 s into the fit",      512,  38,  8000.0, 1,  0,  5, 5 },
+        { "512: 3 x 10 ms, 0.1 s into the fit",     512,   9, 10000.0, 1,  0,  6, 3 },
+        { "512: 5 x 8 ms, 0.1 s into the fit",      512,   9,  8000.0, 1,  0,  5, 5 },
+        { "512: 3 x 8 ms, 0.1 s into the fit",      512,   9,  8000.0, 1,  0,  6, 3 },
+        { "512: 2 x 12 ms, 0.1 s into the fit",     512,   9, 12000.0, 1,  0,  5, 2 },
+        { "512: 3 x 8 ms, 3 blocks into the fit",   512,   3,  8000.0, 1,  0,  6, 3 },
+        { "512: 10 x 3 ms, settled fit",            512, fullFilter, 3000.0, 1, 0, 11, 10 },
+        { "512: 10 x 3 ms, 0.4 s into the fit",     512,  38,  3000.0, 1,  0, 11, 10 },
+        { "512: 10 x 3 ms, 0.1 s into the fit",     512,   9,  3000.0, 1,  0, 12, 10 },
+        { "2048: 6 x 15 ms, settled fit",          2048, fullFilter, 15000.0, 1, 0, 7, 6 },
+        { "2048: 8 x 15 ms, 0.2 s into the fit",   2048,   5, 15000.0, 1,  0,  8, 8 },
+        { "512: 3 x 6 ms, within the tolerance",    512,   9,  6000.0, 1,  0, -1, 3 },
+        { "1024: 3 x 20 ms, 0.1 s into the fit",   1024,   5, 20000.0, 1,  0,  4, 3 },
+        { "2048: 3 x 40 ms, 0.2 s into the fit",   2048,   5, 40000.0, 1,  0,  4, 3 },
     };
 
     for (const auto& row : rows)
@@ -248,7 +267,14 @@ TEST (HostTimeFit, StallsSoonAfterAFreshFit)
             SCOPED_TRACE ("stall " + std::to_string (s + 1));
             host.stall (row.stallMicros);
             const auto firstAfter = host.results.size();
-            host.play (s + 1 < row.stalls ? row.between : 3 * 48000 / row.blockSize);
+
+            for (int step = 1; step < row.steps; ++step)
+            {
+                host.block (0.0);
+                host.stall (row.stallMicros);
+            }
+
+            host.play ((s + 1 < row.stalls ? row.between : 3 * 48000 / row.blockSize) - (row.steps - 1));
 
             const auto fresh = host.freshFitsFrom (firstAfter);
 
@@ -262,6 +288,36 @@ TEST (HostTimeFit, StallsSoonAfterAFreshFit)
             EXPECT_EQ (fresh, std::vector<std::size_t> { freshAt });
             EXPECT_LT (host.worstError (freshAt), 1.0);
         }
+    }
+}
+
+TEST (HostTimeFit, SlipWithinTheToleranceOnAYoungFitThenALateStretch)
+{
+    // The clock slips by less than the tolerance soon after a relocation: a late wake-up as far
+    // as the check can tell, so the fit is kept and follows. Blocks 18 ms late for 100 ms some
+    // time later are late wake-ups too, judged against the line the fit has taken up since.
+    struct Row { const char* name; double slipMicros; int stretchAfter; };
+
+    const Row rows[] = {
+        { "8 ms, late stretch 1 s later",     8000.0, 94 },
+        { "12 ms, late stretch 0.3 s later", 12000.0, 28 },
+        { "20 ms, late stretch 0.5 s later", 20000.0, 47 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ClockedHost host;
+        host.play (fullFilter);
+        host.relocate (host.getPosition() + 7 * 48000);
+        host.play (1 + 9);
+
+        host.stall (row.slipMicros);
+        host.play (row.stretchAfter);
+        host.play (10, [] (int) { return 18000.0; });
+        host.play (2 * blocksPerSecond);
+
+        EXPECT_EQ (host.bridge.hostTimeFilter.resets, 3) << "fresh fits at the start and after the relocation only";
     }
 }
 
