@@ -59,6 +59,7 @@ void HostTransport::run()
     bool segmentGoesOn = false;
     std::chrono::microseconds stallFor { 0 };
     int stallBlocksLeft = 0;
+    int blockInBuffer = 0;
 
     while (running)
     {
@@ -123,6 +124,11 @@ void HostTransport::run()
         nextPosition = samplePosition;
 
         nextBlock += std::chrono::duration<double> (blockSeconds / speed);
+
+        if (++blockInBuffer < blocksPerBuffer)
+            continue;
+
+        blockInBuffer = 0;
         const auto late = std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
         std::this_thread::sleep_for (nextBlock + late - linkClock.micros());
     }

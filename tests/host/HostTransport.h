@@ -47,6 +47,11 @@ public:
         pendingStall = duration.count();
     }
 
+    // The host splits each buffer the driver hands it into this many blocks and processes them
+    // back to back at the buffer's wake-up, as some hosts do for shorter blocks than the
+    // driver's.
+    void setBlocksPerBuffer (int blocks) noexcept           { blocksPerBuffer = blocks; }
+
     // Blocks go in this many times faster than real time, as in a bounce. Such blocks belong to
     // no moment of the clock and stay out of the beat line.
     void setRenderSpeed (double timesRealTime) noexcept     { renderSpeed = timesRealTime; }
@@ -79,6 +84,7 @@ private:
     std::atomic<std::int64_t> relocation { noRelocation };
     std::atomic<std::int64_t> maxLateness { 0 };
     std::atomic<double> renderSpeed { 1.0 };
+    std::atomic<int> blocksPerBuffer { 1 };
     std::atomic<std::int64_t> pendingStall { 0 };
     std::atomic<int> pendingStallBlocks { 1 };
     std::atomic<bool> stallPausesProcessing { false };

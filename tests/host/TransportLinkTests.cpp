@@ -4,6 +4,7 @@
 #include "tests/host/LinkPeer.h"
 #include "tests/host/StateBlock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -64,6 +65,25 @@ protected:
             EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat), 0.0, tolerance)
                 << "sample " << i << ": peer beat " << peer->getBeatAt (now, 4.0) << ", host beat " << hostBeat;
         }
+    }
+
+    // The largest distance of the peer's beat from the host's, in beats, over samples taken
+    // `every` apart.
+    double worstPeerBeatOffset (int samples, std::chrono::milliseconds every)
+    {
+        double worst = 0.0;
+
+        for (int i = 0; i < samples; ++i)
+        {
+            HostMessageLoop::runFor (every);
+
+            const auto now = peer->getClockNow();
+            double hostBeat = 0.0;
+            EXPECT_TRUE (transport->getHostBeatAt (now, hostBeat));
+            worst = std::max (worst, std::abs (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat)));
+        }
+
+        return worst;
     }
 
     // The host plays at a tempo until the peer has it, then a while longer, so the plug-in's
@@ -280,4 +300,31 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
 
     transport->stop();
     EXPECT_TRUE (transport->allBlocksSucceeded());
+}
+
+TEST_F (TransportLinkTest, PeerBeatWhenTheHostSplitsEachBufferIntoShortBlocks)
+{
+    // The host processes the blocks of each buffer back to back at the buffer's wake-up. Link's
+    // time fit gets one point a block, and its window of points starts and ends part-way through
+    // a buffer, so the peer's beat wobbles around the host's by a little.
+    struct Row { const char* name; int32 blockSamples; int blocksPerBuffer; double toleranceMs; };
+
+    const Row rows[] = {
+        { "2048 samples as 32 blocks of 64",  64, 32, 2.5 },
+        { "4096 samples as 16 blocks of 256", 256, 16, 2.5 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        transport = std::make_unique<HostTransport> (*instance, sampleRate, row.blockSamples);
+        transport->setBlocksPerBuffer (row.blocksPerBuffer);
+        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
+
+        const auto worstMs = worstPeerBeatOffset (40, 50ms) * 60.0 / 133.0 * 1000.0;
+        EXPECT_LT (worstMs, row.toleranceMs);
+
+        transport->stop();
+        EXPECT_TRUE (transport->allBlocksSucceeded());
+    }
 }

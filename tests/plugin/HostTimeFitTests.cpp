@@ -325,7 +325,15 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
 {
     // Nothing here is a stall: the fit started at the first block is kept, and commits follow
     // the line through the block times (the due time plus the mean lateness).
-    struct Row { const char* name; std::function<double (int)> lateness; double meanLateness; double tolerance = 1000.0; int blockSize = 512; };
+    struct Row
+    {
+        const char* name;
+        std::function<double (int)> lateness;
+        double meanLateness;
+        double tolerance = 1000.0;
+        int blockSize = 512;
+        double youngTolerance = 1000.0;
+    };
 
     std::mt19937 random (20261213);
     std::uniform_real_distribution<double> upTo5ms (0.0, 5000.0);
@@ -338,14 +346,25 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
         { "four blocks back to back",         [] (int i) { return (3 - i % 4) * blockMicros512; },
           1.5 * blockMicros512 },
         { "18 ms late for 100 ms, as on a loaded machine", [] (int i) { return i >= 700 && i < 710 ? 18000.0 : 0.0; },
-          0.0, 2000.0 },
+          0.0, 2000.0, 512, 2000.0 },
         // Link's fit itself leans towards the late points while it holds them (1.5 ms here); a
         // fresh fit from the late block would be 60 ms off.
         { "one block 60 ms late, the next ones back to back after it",
-          [] (int i) { return i >= 700 && i < 706 ? 60000.0 - (i - 700) * blockMicros512 : 0.0; }, 0.0, 2000.0 },
+          [] (int i) { return i >= 700 && i < 706 ? 60000.0 - (i - 700) * blockMicros512 : 0.0; }, 0.0, 2000.0, 512, 2000.0 },
         { "1024 samples, up to 5 ms late at random", [&] (int) { return upTo5ms (random); }, 2500.0, 1000.0, 1024 },
         { "2048 samples, two blocks back to back", [] (int i) { return i % 2 == 0 ? 4 * blockMicros512 : 0.0; },
           2 * blockMicros512, 1000.0, 2048 },
+        // Hosts that split each buffer into short blocks processed back to back: the filter's
+        // window starts and ends part-way through a buffer, so the fit wobbles, the more the
+        // longer the buffer and the more blocks it holds, and more while the fit is young.
+        { "2048-sample buffers as 32 blocks of 64", [] (int i) { return (31 - i % 32) * blockMicros512 / 8.0; },
+          15.5 * blockMicros512 / 8.0, 1500.0, 64, 2500.0 },
+        { "4096-sample buffers as 16 blocks of 256", [] (int i) { return (15 - i % 16) * blockMicros512 / 2.0; },
+          7.5 * blockMicros512 / 2.0, 1500.0, 256, 2000.0 },
+        { "4096-sample buffers as 64 blocks of 64", [] (int i) { return (63 - i % 64) * blockMicros512 / 8.0; },
+          31.5 * blockMicros512 / 8.0, 6000.0, 64, 12000.0 },
+        { "8192-sample buffers as 16 blocks of 512", [] (int i) { return (15 - i % 16) * blockMicros512; },
+          7.5 * blockMicros512, 3000.0, 512, 4000.0 },
     };
 
     for (const auto& row : rows)
@@ -364,7 +383,7 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
         host.relocate (host.getPosition() + 7 * 48000);
         const auto youngFrom = host.results.size();
         host.play (300, [&] (int i) { return row.lateness (i + 695); });
-        EXPECT_LT (host.worstError (youngFrom + 200, row.meanLateness), row.tolerance) << "young fit";
+        EXPECT_LT (host.worstError (youngFrom + 200, row.meanLateness), row.youngTolerance) << "young fit";
     }
 }
 
