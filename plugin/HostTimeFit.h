@@ -128,15 +128,16 @@ private:
         std::int64_t micros = 0;
         bool valid = false;
 
-        // How far this line puts a block at `position` off `now`, in microseconds. None without
-        // a block or a usable rate.
-        std::optional<double> offTheClock (std::int64_t position, double sampleRate, Micros now) const noexcept;
+        // How far this line puts a block at `at` off `now`, in microseconds. None without a
+        // block or a usable rate.
+        std::optional<double> offTheClock (std::int64_t at, double sampleRate, Micros now) const noexcept;
     };
 
+    // The offset further from zero; none only when neither has one.
     static std::optional<double> further (std::optional<double> a, std::optional<double> b) noexcept;
 
-    // `answerOff` is the fit's answer off the clock; `lineOff`, where there is one, the lines of
-    // before off it.
+    // `answerOff` is the fit's answer off the clock; `lineOff`, where there is one, the further
+    // of the lines of before off it.
     Verdict judge (std::int64_t answerOff, std::optional<double> lineOff, Micros now, std::int64_t tolerance) noexcept;
 
     // Blocks off the line on one side in a row: which side, since when, how many.
