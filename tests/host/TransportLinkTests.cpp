@@ -306,12 +306,14 @@ TEST_F (TransportLinkTest, PeerBeatWhenTheHostSplitsEachBufferIntoShortBlocks)
 {
     // The host processes the blocks of each buffer back to back at the buffer's wake-up. Link's
     // time fit gets one point a block, and its window of points starts and ends part-way through
-    // a buffer, so the peer's beat wobbles around the host's by a little.
-    struct Row { const char* name; int32 blockSamples; int blocksPerBuffer; double toleranceMs; };
+    // a buffer, so the peer's beat wobbles around the host's: by 1.3-1.5 ms on an idle machine.
+    // A buffer that wakes late moves all its points at once, so on a loaded one by more (3.4 ms
+    // seen with the whole suite running); each block's own moment would be 20 to 40 ms off.
+    struct Row { const char* name; int32 blockSamples; int blocksPerBuffer; };
 
     const Row rows[] = {
-        { "2048 samples as 32 blocks of 64",  64, 32, 2.5 },
-        { "4096 samples as 16 blocks of 256", 256, 16, 2.5 },
+        { "2048 samples as 32 blocks of 64",  64, 32 },
+        { "4096 samples as 16 blocks of 256", 256, 16 },
     };
 
     for (const auto& row : rows)
@@ -322,7 +324,7 @@ TEST_F (TransportLinkTest, PeerBeatWhenTheHostSplitsEachBufferIntoShortBlocks)
         ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
 
         const auto worstMs = worstPeerBeatOffset (40, 50ms) * 60.0 / 133.0 * 1000.0;
-        EXPECT_LT (worstMs, row.toleranceMs);
+        EXPECT_LT (worstMs, 6.0);
 
         transport->stop();
         EXPECT_TRUE (transport->allBlocksSucceeded());
