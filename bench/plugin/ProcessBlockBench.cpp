@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace
 {
     struct PlayHead : juce::AudioPlayHead
@@ -11,8 +13,11 @@ namespace
         juce::Optional<PositionInfo> getPosition() const override { return info; }
     };
 
-    // One processor at 44100 Hz with 512-sample blocks; the host's position moves on by one
-    // block per call while it plays.
+    // One processor with 512-sample blocks; the host's position moves on by one block per call
+    // while it plays. Calls come back to back, far faster than real time, so the host's sample
+    // rate is set to make a block last as long as a call takes: the audio clock then moves on
+    // with the positions as in a real-time run, and the time fit keeps its points instead of
+    // taking the blocks for a stalled clock.
     void runBlocks (benchmark::State& state, bool linkOn, bool playing)
     {
         OrvaneAudioProcessor processor;
@@ -29,20 +34,28 @@ namespace
         head.info.setBpm (120.0);
         head.info.setIsPlaying (playing);
 
-        // Fill the host-time filter to its 512 points, as in a steady run.
-        for (int i = 0; i < 600; ++i)
+        const auto block = [&]
         {
             head.info.setTimeInSamples (position);
+            head.info.setPpqPosition (static_cast<double> (position) * 2.0 / processor.getSampleRate());
             processor.processBlock (buffer, midi);
             position += playing ? 512 : 0;
-        }
+        };
+
+        constexpr int timedCalls = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < timedCalls; ++i)
+            block();
+        const auto callSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / timedCalls;
+        processor.setRateAndBufferSizeDetails (512.0 / callSeconds, 512);
+
+        // Fill the host-time filter to its 512 points, as in a steady run.
+        for (int i = 0; i < 600; ++i)
+            block();
 
         for (auto _ : state)
         {
-            head.info.setTimeInSamples (position);
-            head.info.setPpqPosition (static_cast<double> (position) / 22050.0);
-            processor.processBlock (buffer, midi);
-            position += playing ? 512 : 0;
+            block();
             benchmark::DoNotOptimize (processor.beatPhase.get());
         }
 
