@@ -52,6 +52,25 @@ protected:
         HostFixture::TearDown();
     }
 
+    // The peer's beat and the host's at one moment of Link's clock.
+    struct BeatSample
+    {
+        bool hostPlayed = false;    // false until a playing block went in
+        double peerBeat = 0.0;
+        double hostBeat = 0.0;
+
+        double offset() const  { return beatOffsetInBar (peerBeat, hostBeat); }
+    };
+
+    BeatSample sampleBeats() const
+    {
+        const auto now = peer->getClockNow();
+        BeatSample sample;
+        sample.hostPlayed = transport->getHostBeatAt (now, sample.hostBeat);
+        sample.peerBeat = peer->getBeatAt (now, 4.0);
+        return sample;
+    }
+
     // The peer's beat against the host's at one moment of Link's clock, several times over.
     void expectPeerBeatFollowsHost (int samples, double tolerance)
     {
@@ -59,11 +78,10 @@ protected:
         {
             HostMessageLoop::runFor (100ms);
 
-            const auto now = peer->getClockNow();
-            double hostBeat = 0.0;
-            ASSERT_TRUE (transport->getHostBeatAt (now, hostBeat));
-            EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat), 0.0, tolerance)
-                << "sample " << i << ": peer beat " << peer->getBeatAt (now, 4.0) << ", host beat " << hostBeat;
+            const auto sample = sampleBeats();
+            ASSERT_TRUE (sample.hostPlayed);
+            EXPECT_NEAR (sample.offset(), 0.0, tolerance)
+                << "sample " << i << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat;
         }
     }
 
@@ -77,10 +95,9 @@ protected:
         {
             HostMessageLoop::runFor (every);
 
-            const auto now = peer->getClockNow();
-            double hostBeat = 0.0;
-            EXPECT_TRUE (transport->getHostBeatAt (now, hostBeat));
-            worst = std::max (worst, std::abs (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat)));
+            const auto sample = sampleBeats();
+            EXPECT_TRUE (sample.hostPlayed);
+            worst = std::max (worst, std::abs (sample.offset()));
         }
 
         return worst;
@@ -219,11 +236,9 @@ TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime
         HostMessageLoop::runFor (150ms);
         EXPECT_TRUE (tempoIs (*peer, 133.0)) << "during the render: peer tempo " << peer->getTempo();
 
-        const auto now = peer->getClockNow();
-        double hostBeat = 0.0;
-        ASSERT_TRUE (transport->getHostBeatAt (now, hostBeat));
-        EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), hostBeat), 0.0, oneMillisecondAt133)
-            << "during the render, sample " << i;
+        const auto sample = sampleBeats();
+        ASSERT_TRUE (sample.hostPlayed);
+        EXPECT_NEAR (sample.offset(), 0.0, oneMillisecondAt133) << "during the render, sample " << i;
     }
 
     ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kRealtime));
