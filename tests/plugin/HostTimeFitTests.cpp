@@ -337,6 +337,17 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
 
     std::mt19937 random (20261213);
     std::uniform_real_distribution<double> upTo5ms (0.0, 5000.0);
+    std::uniform_real_distribution<double> upTo10ms (0.0, 10000.0);
+
+    // A 2048-sample buffer as 32 blocks of 64, processed back to back at a wake-up up to 10 ms
+    // late at random.
+    const auto splitBufferWakingLate = [&, wake = 0.0] (int i) mutable
+    {
+        if (i % 32 == 0)
+            wake = upTo10ms (random);
+
+        return (31 - i % 32) * blockMicros512 / 8.0 + wake;
+    };
 
     const Row rows[] = {
         { "on time",                          [] (int) { return 0.0; },                                    0.0 },
@@ -365,13 +376,23 @@ TEST (HostTimeFit, OrdinaryWakeUpsKeepTheFit)
           31.5 * blockMicros512 / 8.0, 6000.0, 64, 12000.0 },
         { "8192-sample buffers as 16 blocks of 512", [] (int i) { return (15 - i % 16) * blockMicros512; },
           7.5 * blockMicros512, 3000.0, 512, 4000.0 },
+        // Blocks off the line beyond the tolerance on one side, each run of them ended by blocks
+        // on the line long before 40 ms: late wake-ups seconds apart, not a stall, however many
+        // add up over the seconds.
+        { "a block 25 ms late every 2 s", [] (int i) { return i % 188 == 100 ? 25000.0 : 0.0; },
+          0.0, 1000.0, 512, 1000.0 },
+        { "1024 samples, a block 50 ms late every 3 s", [] (int i) { return i % 141 == 70 ? 50000.0 : 0.0; },
+          0.0, 1000.0, 1024, 1500.0 },
+        { "2048-sample buffers as 32 blocks of 64, waking up to 10 ms late", splitBufferWakingLate,
+          15.5 * blockMicros512 / 8.0 + 5000.0, 6000.0, 64, 6000.0 },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         ClockedHost host (row.blockSize);
-        host.play (3 * fullFilter, row.lateness);
+        // At least 8 s, so isolated odd blocks come back several times.
+        host.play (std::max (3 * fullFilter, 8 * 48000 / row.blockSize), row.lateness);
 
         EXPECT_EQ (host.bridge.hostTimeFilter.resets, 1);
         EXPECT_LT (host.worstError (fullFilter, row.meanLateness), row.tolerance);
