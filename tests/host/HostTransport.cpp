@@ -2,10 +2,77 @@
 
 #include <ableton/Link.hpp>
 
-#include <pthread.h>
-#include <sched.h>
-
+#include <algorithm>
 #include <random>
+
+#if defined (_WIN32)
+ #include <windows.h>
+ #include <mmsystem.h>
+#else
+ #include <pthread.h>
+ #include <sched.h>
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
+namespace
+{
+using LinkClock = ableton::link::platform::Clock;
+
+// Where the machine allows it, as a DAW does for its audio thread: a busy machine then does not
+// hold blocks back by tens of milliseconds. Called on the audio thread.
+template <typename Priority>
+Priority raiseThisThreadsPriority()
+{
+   #if defined (_WIN32)
+    // Finer sleeps for this process while the thread runs; the highest priority a process in the
+    // ordinary class may give a thread.
+    timeBeginPeriod (1);
+    return SetThreadPriority (GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) ? Priority::raised : Priority::ordinary;
+   #else
+    sched_param realTime {};
+    realTime.sched_priority = sched_get_priority_min (SCHED_FIFO);
+
+    if (pthread_setschedparam (pthread_self(), SCHED_FIFO, &realTime) == 0)
+        return Priority::realTime;
+
+    // No real-time scheduling here (a container without a real-time budget, no privilege): the
+    // lowest niceness this thread may have.
+    const auto thread = static_cast<id_t> (syscall (SYS_gettid));
+    return setpriority (PRIO_PROCESS, thread, -20) == 0 ? Priority::raised : Priority::ordinary;
+   #endif
+}
+
+void restoreTimerResolution()
+{
+   #if defined (_WIN32)
+    timeEndPeriod (1);
+   #endif
+}
+
+// Waits until Link's clock reads `deadline`, as closely as the platform's sleep allows.
+void waitUntil (const LinkClock& clock, std::chrono::duration<double, std::micro> deadline)
+{
+   #if defined (_WIN32)
+    // Sleep counts whole milliseconds: sleep to just short of the deadline, then yield until it.
+    for (;;)
+    {
+        const auto remaining = deadline - std::chrono::duration<double, std::micro> (clock.micros());
+
+        if (remaining.count() <= 0.0)
+            return;
+
+        if (remaining > std::chrono::milliseconds (2))
+            Sleep (static_cast<DWORD> (remaining.count() / 1000.0) - 1);
+        else
+            std::this_thread::yield();
+    }
+   #else
+    std::this_thread::sleep_for (deadline - std::chrono::duration<double, std::micro> (clock.micros()));
+   #endif
+}
+}
 
 HostTransport::HostTransport (PluginInstance& instanceToDrive, double rate, Steinberg::int32 samplesPerBlock)
     : instance (instanceToDrive), sampleRate (rate), blockSize (samplesPerBlock)
@@ -23,19 +90,6 @@ void HostTransport::start()
         return;
 
     audioThread = std::thread ([this] { run(); });
-
-    // DAWs run their audio threads at real-time priority, so a busy machine does not hold blocks
-    // back by tens of milliseconds. Where that is not allowed (no privilege; Windows, where
-    // winpthreads offers only the ordinary policy) the highest ordinary priority, else as it is.
-    sched_param realTime {};
-    realTime.sched_priority = sched_get_priority_min (SCHED_FIFO);
-
-    if (pthread_setschedparam (audioThread.native_handle(), SCHED_FIFO, &realTime) != 0)
-    {
-        sched_param highest {};
-        highest.sched_priority = sched_get_priority_max (SCHED_OTHER);
-        pthread_setschedparam (audioThread.native_handle(), SCHED_OTHER, &highest);
-    }
 }
 
 void HostTransport::stop()
@@ -48,14 +102,18 @@ void HostTransport::stop()
 
 void HostTransport::run()
 {
+    priority = raiseThisThreadsPriority<Priority>();
+
     // The host's audio clock is Link's clock itself: blocks are due at its times, so the beat
     // line has exactly the tempo's slope on it.
-    const ableton::link::platform::Clock linkClock;
+    const LinkClock linkClock;
 
     // A fixed seed: every run wakes late in the same pattern.
     std::mt19937 random (20260512);
     const auto blockSeconds = blockSize / sampleRate;
     auto nextBlock = std::chrono::duration<double, std::micro> (linkClock.micros());
+    // When the host means the next block to go in: its due time, plus the lateness set.
+    auto wakeUp = nextBlock;
     bool segmentGoesOn = false;
     std::chrono::microseconds stallFor { 0 };
     int stallBlocksLeft = 0;
@@ -82,7 +140,8 @@ void HostTransport::run()
                 instance.getProcessor()->setProcessing (false);
 
             nextBlock += stallFor;
-            std::this_thread::sleep_for (nextBlock - linkClock.micros());
+            wakeUp = nextBlock;
+            waitUntil (linkClock, nextBlock);
 
             if (pause)
                 instance.getProcessor()->setProcessing (true);
@@ -108,11 +167,14 @@ void HostTransport::run()
         if (instance.process (blockSize, &context, nullptr) != Steinberg::kResultOk)
             anyBlockFailed = true;
 
-        ++blocksProcessed;
+        // A busy machine's late wake-up, or the call before running over.
+        const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
+            std::chrono::duration<double, std::micro> (processedAt) - wakeUp);
 
         if (isPlaying && inRealTime)
-            addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn);
+            addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn, { blocksProcessed, late });
 
+        ++blocksProcessed;
         segmentGoesOn = isPlaying && inRealTime;
 
         if (isPlaying)
@@ -125,25 +187,69 @@ void HostTransport::run()
 
         nextBlock += std::chrono::duration<double> (blockSeconds / speed);
 
+        // The other blocks of a buffer go in back to back, meant for its wake-up.
         if (++blockInBuffer < blocksPerBuffer)
             continue;
 
         blockInBuffer = 0;
-        const auto late = std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
-        std::this_thread::sleep_for (nextBlock + late - linkClock.micros());
+        wakeUp = nextBlock + std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
+        waitUntil (linkClock, wakeUp);
     }
+
+    restoreTimerResolution();
 }
 
-void HostTransport::addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment)
+void HostTransport::addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment,
+                                   WakeUp blockWakeUp)
 {
     const std::lock_guard<std::mutex> lock (beatLineLock);
 
     if (startsSegment || beatLine.n == 0.0 || beatLine.tempo != bpm)
+    {
         beatLine = { processedAt, bpm };
+        ++stretch;
+    }
 
     beatLine.n += 1.0;
     beatLine.sumT += std::chrono::duration<double> (processedAt - beatLine.origin).count();
     beatLine.sumB += blockBeat;
+
+    lineBlocks[static_cast<std::size_t> (lineBlocksWritten % std::int64_t (lineBlocksKept))] = { blockWakeUp, stretch };
+    ++lineBlocksWritten;
+}
+
+HostTransport::WakeUp HostTransport::latestWakeUp (int points) const
+{
+    const std::lock_guard<std::mutex> lock (beatLineLock);
+    WakeUp latest;
+
+    const auto oldest = std::max<std::int64_t> (0, lineBlocksWritten - std::min<std::int64_t> (points, std::int64_t (lineBlocksKept)));
+
+    for (auto i = lineBlocksWritten - 1; i >= oldest; --i)
+    {
+        const auto& lineBlock = lineBlocks[static_cast<std::size_t> (i % std::int64_t (lineBlocksKept))];
+
+        if (lineBlock.stretch != stretch)
+            break;
+
+        if (latest.block < 0 || lineBlock.wakeUp.late > latest.late)
+            latest = lineBlock.wakeUp;
+    }
+
+    return latest;
+}
+
+const char* HostTransport::describePriority() const noexcept
+{
+    switch (priority.load())
+    {
+        case Priority::realTime:    return "real-time priority";
+        case Priority::raised:      return "raised priority, no real-time scheduling";
+        case Priority::ordinary:    return "ordinary priority";
+        case Priority::notYetSet:   break;
+    }
+
+    return "not started";
 }
 
 bool HostTransport::getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const

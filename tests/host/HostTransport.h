@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // A host's audio thread: processes the instance's blocks paced in real time, with a transport
 // that plays at a tempo from sample 0, and remembers when each block went in so the beat a Link
@@ -69,9 +70,28 @@ public:
     // the host's audio clock would; false until a playing block went in.
     bool getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const;
 
+    // A block of the beat line and how late it went in against the moment the host meant it to
+    // (its due time plus the lateness set above, or the wake-up of its buffer).
+    struct WakeUp
+    {
+        std::int64_t block = -1;                // counted from the transport's first block
+        std::chrono::microseconds late { 0 };
+    };
+
+    // The latest of the last `points` playing real-time blocks of the beat line's current
+    // stretch: the blocks a time fit of that many points rests on now. Block -1 before any.
+    WakeUp latestWakeUp (int points) const;
+
+    // How the audio thread got its priority, for messages: where it has none above the
+    // ordinary, a busy machine holds its blocks back.
+    const char* describePriority() const noexcept;
+
 private:
+    enum class Priority { notYetSet, realTime, raised, ordinary };
+
     void run();
-    void addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment);
+    void addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment,
+                        WakeUp wakeUp);
 
     PluginInstance& instance;
     const double sampleRate;
@@ -92,6 +112,7 @@ private:
     std::atomic<std::int64_t> blocksProcessed { 0 };
     std::atomic<bool> anyBlockFailed { false };
     std::atomic<std::int64_t> nextPosition { 0 };
+    std::atomic<Priority> priority { Priority::notYetSet };
 
     // The transport itself: the audio thread's while it runs.
     std::int64_t samplePosition = 0;
@@ -108,6 +129,19 @@ private:
 
     mutable std::mutex beatLineLock;
     BeatLine beatLine;
+
+    // The beat line's blocks, newest last, in a ring that holds more than a fit's points; the
+    // stretch each belongs to.
+    struct LineBlock
+    {
+        WakeUp wakeUp;
+        std::int64_t stretch = 0;
+    };
+
+    static constexpr std::size_t lineBlocksKept = 4096;
+    std::vector<LineBlock> lineBlocks = std::vector<LineBlock> (lineBlocksKept);
+    std::int64_t lineBlocksWritten = 0;
+    std::int64_t stretch = 0;
 
     std::thread audioThread;
 };

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -26,6 +29,11 @@ bool tempoIs (const LinkPeer& peer, double bpm)
 // A host playing in real time with the plug-in in its session, and another Link application on
 // the same network that should follow the host's tempo and beat. The test's thread is the host's
 // UI thread and waits on its message loop; blocks go in on HostTransport's audio thread.
+//
+// The bounds hold for a host whose blocks go in when it means them to, give or take what a
+// driver's wake-up adds: each sample of the peer's beat counts only where the blocks Link's time
+// fit rests on did. Where one went in later, the machine, not the plug-in, broke the premise;
+// the case then runs again, and fails only if the machine never keeps the host's timing.
 class TransportLinkTest : public HostFixture
 {
 protected:
@@ -35,6 +43,17 @@ protected:
         if (HasFatalFailure())
             return;
 
+        startSession();
+    }
+
+    void TearDown() override
+    {
+        endSession();
+        HostFixture::TearDown();
+    }
+
+    void startSession()
+    {
         peer = std::make_unique<LinkPeer>();
         instance = &createInstance();
         ASSERT_TRUE (instance->startProcessing (sampleRate, blockSize)) << instance->getLastError();
@@ -44,12 +63,11 @@ protected:
         transport = std::make_unique<HostTransport> (*instance, sampleRate, blockSize);
     }
 
-    void TearDown() override
+    void endSession()
     {
         transport.reset();
         destroyInstances();
         peer.reset();
-        HostFixture::TearDown();
     }
 
     // The peer's beat and the host's at one moment of Link's clock.
@@ -71,36 +89,76 @@ protected:
         return sample;
     }
 
-    // The peer's beat against the host's at one moment of Link's clock, several times over.
-    void expectPeerBeatFollowsHost (int samples, double tolerance)
-    {
-        for (int i = 0; i < samples; ++i)
-        {
-            HostMessageLoop::runFor (100ms);
+    // Later than this beyond when the host meant a block to go in, a block is one no audio
+    // driver's wake-up explains: the machine held the host's audio thread back.
+    static constexpr auto allowedLate = 5ms;
 
-            const auto sample = sampleBeats();
-            ASSERT_TRUE (sample.hostPlayed);
-            EXPECT_NEAR (sample.offset(), 0.0, tolerance)
-                << "sample " << i << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat;
+    // The points Link's time fit holds.
+    static constexpr int fitPoints = 512;
+
+    // A case runs at most this many times while the machine breaks the host's timing.
+    static constexpr int maxRuns = 4;
+
+    // Takes a sample of the peer's beat against the host's and, if the blocks the fit rests on
+    // went in on time, expects it within the bound (in beats); otherwise the run does not count.
+    void expectPeerOnTheHostsBeat (double tolerance, const std::string& what)
+    {
+        const auto sample = sampleBeats();
+        const auto wakeUp = transport->latestWakeUp (fitPoints);
+        ASSERT_TRUE (sample.hostPlayed) << what;
+
+        if (wakeUp.late > allowedLate)
+        {
+            if (! timingBroken.has_value())
+                timingBroken = what + ": the host's block " + std::to_string (wakeUp.block) + " went in "
+                             + std::to_string (static_cast<double> (wakeUp.late.count()) / 1000.0) + " ms late";
+            return;
         }
+
+        EXPECT_NEAR (sample.offset(), 0.0, tolerance)
+            << what << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat
+            << " (latest block the fit rests on " << static_cast<double> (wakeUp.late.count()) / 1000.0 << " ms late)";
     }
 
-    // The largest distance of the peer's beat from the host's, in beats, over samples taken
-    // `every` apart.
-    double worstPeerBeatOffset (int samples, std::chrono::milliseconds every)
+    // The peer's beat against the host's at one moment of Link's clock, several times over.
+    void expectPeerBeatFollowsHost (int samples, double tolerance, std::chrono::milliseconds every = 100ms)
     {
-        double worst = 0.0;
-
         for (int i = 0; i < samples; ++i)
         {
             HostMessageLoop::runFor (every);
+            ASSERT_NO_FATAL_FAILURE (expectPeerOnTheHostsBeat (tolerance, "sample " + std::to_string (i)));
+        }
+    }
 
-            const auto sample = sampleBeats();
-            EXPECT_TRUE (sample.hostPlayed);
-            worst = std::max (worst, std::abs (sample.offset()));
+    // Runs a case (a whole test, or one row of one, with `freshSession` between runs) until its
+    // samples count: while the machine holds the host's blocks back, it runs again, and says so.
+    void runWhileTheHostKeepsTime (const std::function<void()>& caseRun, bool freshSession = true)
+    {
+        std::string breaks;
+
+        for (int run = 1; run <= maxRuns; ++run)
+        {
+            if (run > 1 && freshSession)
+            {
+                endSession();
+                ASSERT_NO_FATAL_FAILURE (startSession());
+            }
+
+            timingBroken.reset();
+            caseRun();
+
+            if (HasFailure() || ! timingBroken.has_value())
+                return;
+
+            const auto message = "run " + std::to_string (run) + ", " + *timingBroken + " (" + std::to_string (allowedLate.count())
+                               + " ms allowed; audio thread at " + transport->describePriority() + ")";
+            std::cout << "[ TIMING   ] " << message
+                      << (run < maxRuns ? ": the machine broke the host's timing, running the case again" : "") << std::endl;
+            breaks += "\n  " + message;
         }
 
-        return worst;
+        ADD_FAILURE() << "The machine did not keep the test host's timing in any of " << maxRuns
+                      << " runs, so the case could not be judged; not a fault of the plug-in:" << breaks;
     }
 
     // The host plays at a tempo until the peer has it, then a while longer, so the plug-in's
@@ -135,14 +193,17 @@ protected:
     // the host's within 1 ms.
     void expectPeerFollowsOnceLinkIsBack (const std::function<void()>& whileOff)
     {
-        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
+        runWhileTheHostKeepsTime ([&]
+        {
+            ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
 
-        ASSERT_NO_FATAL_FAILURE (switchLink (false));
-        whileOff();
-        ASSERT_NO_FATAL_FAILURE (switchLink (true));
+            ASSERT_NO_FATAL_FAILURE (switchLink (false));
+            whileOff();
+            ASSERT_NO_FATAL_FAILURE (switchLink (true));
 
-        HostMessageLoop::runFor (1500ms);
-        expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+            HostMessageLoop::runFor (1500ms);
+            expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+        });
     }
 
     static constexpr double oneMillisecondAt133 = 0.001 * 133.0 / 60.0;
@@ -150,21 +211,27 @@ protected:
     std::unique_ptr<LinkPeer> peer;
     PluginInstance* instance = nullptr;
     std::unique_ptr<HostTransport> transport;
+
+    // Where this run's samples first stopped counting, and why.
+    std::optional<std::string> timingBroken;
 };
 }
 
 TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
 {
-    ASSERT_NEAR (peer->getTempo(), 120.0, 1e-9);
+    runWhileTheHostKeepsTime ([this]
+    {
+        ASSERT_NEAR (peer->getTempo(), 120.0, 1e-9);
 
-    transport->setTempo (133.0);
-    transport->start();
+        transport->setTempo (133.0);
+        transport->start();
 
-    EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s))
-        << "peer tempo " << peer->getTempo();
+        EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s))
+            << "peer tempo " << peer->getTempo();
 
-    // Within 1 ms of the host's beat at the same moment of the clock.
-    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+        // Within 1 ms of the host's beat at the same moment of the clock.
+        expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+    });
 
     // The host stops: the session keeps its tempo.
     transport->setPlaying (false);
@@ -182,15 +249,18 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
 
 TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
 {
-    transport->setTempo (133.0);
-    transport->start();
-    ASSERT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s));
+    runWhileTheHostKeepsTime ([this]
+    {
+        transport->setTempo (133.0);
+        transport->start();
+        ASSERT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 133.0); }, 3s));
 
-    transport->setTempo (90.0);
-    EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 90.0); }, 3s))
-        << "peer tempo " << peer->getTempo();
+        transport->setTempo (90.0);
+        EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return tempoIs (*peer, 90.0); }, 3s))
+            << "peer tempo " << peer->getTempo();
 
-    expectPeerBeatFollowsHost (5, 0.05);
+        expectPeerBeatFollowsHost (5, 0.05);
+    });
 }
 
 TEST_F (TransportLinkTest, LinkBackOnAfterTheHostRelocatedWhileItWasOff)
@@ -215,44 +285,44 @@ TEST_F (TransportLinkTest, LinkBackOnAfterTheHostStoppedAndRestartedWhileItWasOf
 
 TEST_F (TransportLinkTest, OfflineRenderAtAnotherTempoLeavesTheSessionInRealTime)
 {
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
-
-    // The user stops, then bounces the project from its start at 90 BPM, four times faster than
-    // real time. The session goes on at 133 BPM along the beat line of the real-time run.
-    transport->setPlaying (false);
-    HostMessageLoop::runFor (300ms);
-    ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kOffline));
-
-    transport->setTempo (90.0);
-    transport->relocate (0);
-    transport->setPlaying (true);
-    transport->setRenderSpeed (4.0);
-    const auto blocksBefore = transport->getBlocksProcessed();
-    const auto renderStart = std::chrono::steady_clock::now();
-    transport->start();
-
-    for (int i = 0; i < 10; ++i)
+    runWhileTheHostKeepsTime ([this]
     {
-        HostMessageLoop::runFor (150ms);
-        EXPECT_TRUE (tempoIs (*peer, 133.0)) << "during the render: peer tempo " << peer->getTempo();
+        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
 
-        const auto sample = sampleBeats();
-        ASSERT_TRUE (sample.hostPlayed);
-        EXPECT_NEAR (sample.offset(), 0.0, oneMillisecondAt133) << "during the render, sample " << i;
-    }
+        // The user stops, then bounces the project from its start at 90 BPM, four times faster
+        // than real time. The session goes on at 133 BPM along the beat line of the real-time run.
+        transport->setPlaying (false);
+        HostMessageLoop::runFor (300ms);
+        ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kOffline));
 
-    ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kRealtime));
-    const auto renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - renderStart).count();
-    EXPECT_GT (static_cast<double> (transport->getBlocksProcessed() - blocksBefore), 2.0 * renderSeconds * sampleRate / blockSize)
-        << "the render ran at least twice as fast as real time";
+        transport->setTempo (90.0);
+        transport->relocate (0);
+        transport->setPlaying (true);
+        transport->setRenderSpeed (4.0);
+        const auto blocksBefore = transport->getBlocksProcessed();
+        const auto renderStart = std::chrono::steady_clock::now();
+        transport->start();
 
-    // Back in real time the host plays on at 133 BPM from bar 11, and the peer follows again.
-    transport->setRenderSpeed (1.0);
-    transport->setTempo (133.0);
-    transport->relocate (static_cast<std::int64_t> (40.0 * 60.0 / 133.0 * sampleRate));
-    transport->start();
-    HostMessageLoop::runFor (1500ms);
-    expectPeerBeatFollowsHost (5, oneMillisecondAt133);
+        for (int i = 0; i < 10; ++i)
+        {
+            HostMessageLoop::runFor (150ms);
+            EXPECT_TRUE (tempoIs (*peer, 133.0)) << "during the render: peer tempo " << peer->getTempo();
+            ASSERT_NO_FATAL_FAILURE (expectPeerOnTheHostsBeat (oneMillisecondAt133, "during the render, sample " + std::to_string (i)));
+        }
+
+        ASSERT_NO_FATAL_FAILURE (restartProcessing (Vst::kRealtime));
+        const auto renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - renderStart).count();
+        EXPECT_GT (static_cast<double> (transport->getBlocksProcessed() - blocksBefore), 2.0 * renderSeconds * sampleRate / blockSize)
+            << "the render ran at least twice as fast as real time";
+
+        // Back in real time the host plays on at 133 BPM from bar 11, and the peer follows again.
+        transport->setRenderSpeed (1.0);
+        transport->setTempo (133.0);
+        transport->relocate (static_cast<std::int64_t> (40.0 * 60.0 / 133.0 * sampleRate));
+        transport->start();
+        HostMessageLoop::runFor (1500ms);
+        expectPeerBeatFollowsHost (5, oneMillisecondAt133);
+    });
 
     transport->stop();
     EXPECT_TRUE (transport->allBlocksSucceeded());
@@ -263,10 +333,13 @@ TEST_F (TransportLinkTest, PeerFollowsTheAudioClockWhenBlocksWakeLate)
     // Each block goes in up to 5 ms late, at random: the peer's beat follows the line through
     // the block times, not each block's own moment. The fit then holds some 300 blocks: a fit of
     // half that scatters by up to 0.8 ms where the audio thread gets no real-time priority (Wine).
-    transport->setLateness (5ms);
-    ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
+    runWhileTheHostKeepsTime ([this]
+    {
+        transport->setLateness (5ms);
+        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
 
-    expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+        expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+    });
 }
 
 TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
@@ -299,18 +372,22 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostAfterItsAudioThreadStalls)
     {
         SCOPED_TRACE (row.name);
 
-        if (row.afterARelocation > 0ms)
+        // Run again, a row starts from the same full fit: the one before it has turned over.
+        runWhileTheHostKeepsTime ([&]
         {
-            transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
-            HostMessageLoop::runFor (row.afterARelocation);
-        }
+            if (row.afterARelocation > 0ms)
+            {
+                transport->relocate (transport->getPosition() + 7 * static_cast<std::int64_t> (sampleRate));
+                HostMessageLoop::runFor (row.afterARelocation);
+            }
 
-        transport->stall (row.stall, row.pauseProcessing, row.steps);
-        HostMessageLoop::runFor (std::chrono::duration_cast<std::chrono::milliseconds> (row.stall * row.steps) + 1500ms);
-        expectPeerBeatFollowsHost (10, oneMillisecondAt133);
+            transport->stall (row.stall, row.pauseProcessing, row.steps);
+            HostMessageLoop::runFor (std::chrono::duration_cast<std::chrono::milliseconds> (row.stall * row.steps) + 1500ms);
+            expectPeerBeatFollowsHost (10, oneMillisecondAt133);
 
-        // Long enough for the filter's points to turn over before the next stall.
-        HostMessageLoop::runFor (5s);
+            // Long enough for the filter's points to turn over before the next stall.
+            HostMessageLoop::runFor (5s);
+        }, false);
     }
 
     transport->stop();
@@ -334,14 +411,17 @@ TEST_F (TransportLinkTest, PeerBeatWhenTheHostSplitsEachBufferIntoShortBlocks)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        transport = std::make_unique<HostTransport> (*instance, sampleRate, row.blockSamples);
-        transport->setBlocksPerBuffer (row.blocksPerBuffer);
-        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
 
-        const auto worstMs = worstPeerBeatOffset (40, 50ms) * 60.0 / 133.0 * 1000.0;
-        EXPECT_LT (worstMs, 6.0);
+        runWhileTheHostKeepsTime ([&]
+        {
+            transport = std::make_unique<HostTransport> (*instance, sampleRate, row.blockSamples);
+            transport->setBlocksPerBuffer (row.blocksPerBuffer);
+            ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 3s));
 
-        transport->stop();
-        EXPECT_TRUE (transport->allBlocksSucceeded());
+            expectPeerBeatFollowsHost (40, 0.006 * 133.0 / 60.0, 50ms);
+
+            transport->stop();
+            EXPECT_TRUE (transport->allBlocksSucceeded());
+        }, false);
     }
 }
