@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 using namespace Steinberg;
@@ -110,8 +112,13 @@ protected:
         if (wakeUp.late > allowedLate)
         {
             if (! timingBroken.has_value())
-                timingBroken = what + ": the host's block " + std::to_string (wakeUp.block) + " went in "
-                             + std::to_string (static_cast<double> (wakeUp.late.count()) / 1000.0) + " ms late";
+            {
+                std::ostringstream description;
+                description << what << ": the host's block " << wakeUp.block << " went in " << std::fixed
+                            << std::setprecision (1) << static_cast<double> (wakeUp.late.count()) / 1000.0 << " ms late";
+                timingBroken = description.str();
+            }
+
             return;
         }
 
