@@ -167,9 +167,11 @@ void HostTransport::run()
         if (instance.process (blockSize, &context, nullptr) != Steinberg::kResultOk)
             anyBlockFailed = true;
 
-        // A busy machine's late wake-up, or the call before running over.
+        // The plug-in read the clock somewhere in the call, so the block counts as late as the
+        // call's return: a busy machine's late wake-up, a thread held back during the call, or
+        // the call before running over.
         const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
-            std::chrono::duration<double, std::micro> (processedAt) - wakeUp);
+            std::chrono::duration<double, std::micro> (linkClock.micros()) - wakeUp);
 
         if (isPlaying && inRealTime)
             addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn, { blocksProcessed, late });

@@ -70,8 +70,9 @@ public:
     // the host's audio clock would; false until a playing block went in.
     bool getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const;
 
-    // A block of the beat line and how late it went in against the moment the host meant it to
-    // (its due time plus the lateness set above, or the wake-up of its buffer).
+    // A block of the beat line and how late its process call returned against the moment the
+    // host meant it to go in (its due time plus the lateness set above, or the wake-up of its
+    // buffer).
     struct WakeUp
     {
         std::int64_t block = -1;                // counted from the transport's first block

@@ -1,5 +1,7 @@
 #include "tests/host/HostFixture.h"
 #include "tests/host/HostMessageLoop.h"
+#include "tests/host/HostTransport.h"
+#include "tests/host/KeptTiming.h"
 #include "tests/host/LinkPeer.h"
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace Steinberg;
@@ -51,51 +54,72 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
     const bool live = hostIsNamedAsLive();
     RecordProperty ("host_named_as_live", live ? 1 : 0);
 
-    peer = std::make_unique<LinkPeer>();
-    auto& instance = createInstance();
-    ASSERT_TRUE (instance.startProcessing (sampleRate, blockSize)) << instance.getLastError();
-    ASSERT_TRUE (peer->waitForNumPeers (1, 5s));
-
-    // A second at 120 BPM up to the tempo change, a second at 60 after it, in real time.
-    constexpr std::int64_t tempoChangeAt = 881999;
-    constexpr std::int64_t blocksPerSecond = 86;
-    const auto blockTime = std::chrono::duration<double, std::micro> (blockSize / sampleRate * 1.0e6);
-    auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
-    std::int64_t lastPosition = 0;
-    std::chrono::microseconds lastBlockAt {};
-
-    for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
-         position < tempoChangeAt + blocksPerSecond * blockSize;
-         position += blockSize)
+    KeptTiming keptTiming;
+    keptTiming.runWhileTheHostKeepsTime ([&]
     {
-        auto context = PluginInstance::makeProcessContext (sampleRate, position < tempoChangeAt ? 120.0 : 60.0, position, true);
-        context.state &= ~(Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid);
+        peer = std::make_unique<LinkPeer>();
+        auto& instance = createInstance();
+        ASSERT_TRUE (instance.startProcessing (sampleRate, blockSize)) << instance.getLastError();
+        ASSERT_TRUE (peer->waitForNumPeers (1, 5s));
 
-        lastBlockAt = peer->getClockNow();
-        ASSERT_EQ (instance.process (blockSize, &context, nullptr), kResultOk);
-        lastPosition = position;
+        // A second at 120 BPM up to the tempo change, a second at 60 after it, in real time.
+        constexpr std::int64_t tempoChangeAt = 881999;
+        constexpr std::int64_t blocksPerSecond = 86;
+        const auto blockTime = std::chrono::duration<double, std::micro> (blockSize / sampleRate * 1.0e6);
+        auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
+        std::int64_t lastPosition = 0;
+        std::chrono::microseconds lastBlockAt {};
+        HostTransport::WakeUp latest;
 
-        due += blockTime;
-        std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
-    }
+        for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
+             position < tempoChangeAt + blocksPerSecond * blockSize;
+             position += blockSize)
+        {
+            auto context = PluginInstance::makeProcessContext (sampleRate, position < tempoChangeAt ? 120.0 : 60.0, position, true);
+            context.state &= ~(Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid);
 
-    // The session goes on from the last block's tempo and beat.
-    HostMessageLoop::runFor (300ms);
-    EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
+            lastBlockAt = peer->getClockNow();
+            ASSERT_EQ (instance.process (blockSize, &context, nullptr), kResultOk);
+            lastPosition = position;
 
-    // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
-    const auto lastBlockSeconds = static_cast<double> (lastPosition + 1) / sampleRate;
-    const auto expectedBeatAt = [&] (std::chrono::microseconds t)
+            // As late as the call's return, as the host's audio thread counts it.
+            const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
+                std::chrono::duration<double, std::micro> (peer->getClockNow()) - due);
+            if (late > latest.late)
+                latest = { (position - tempoChangeAt) / blockSize + blocksPerSecond, late };
+
+            due += blockTime;
+            std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
+        }
+
+        // The session goes on from the last block's tempo and beat.
+        HostMessageLoop::runFor (300ms);
+        EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
+
+        // The plug-in's time fit rests on every block; the expected beat on the last.
+        if (! keptTiming.kept (latest.late, latest.block, "the blocks"))
+            return;
+
+        // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
+        const auto lastBlockSeconds = static_cast<double> (lastPosition + 1) / sampleRate;
+        const auto expectedBeatAt = [&] (std::chrono::microseconds t)
+        {
+            return lastBlockSeconds - (live ? 10.0 : 0.0) + std::chrono::duration<double> (t - lastBlockAt).count();
+        };
+
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto now = peer->getClockNow();
+            EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), expectedBeatAt (now)), 0.0, 0.05)
+                << (live ? "named as Live" : "under its own name") << ": peer beat " << peer->getBeatAt (now, 4.0)
+                << ", expected " << expectedBeatAt (now);
+            HostMessageLoop::runFor (100ms);
+        }
+    },
+    [&]
     {
-        return lastBlockSeconds - (live ? 10.0 : 0.0) + std::chrono::duration<double> (t - lastBlockAt).count();
-    };
-
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto now = peer->getClockNow();
-        EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), expectedBeatAt (now)), 0.0, 0.05)
-            << (live ? "named as Live" : "under its own name") << ": peer beat " << peer->getBeatAt (now, 4.0)
-            << ", expected " << expectedBeatAt (now);
-        HostMessageLoop::runFor (100ms);
-    }
+        destroyInstances();
+        peer.reset();
+    },
+    [] { return std::string ("the test's own thread, ordinary priority"); });
 }

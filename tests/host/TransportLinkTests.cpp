@@ -1,6 +1,7 @@
 #include "tests/host/HostFixture.h"
 #include "tests/host/HostMessageLoop.h"
 #include "tests/host/HostTransport.h"
+#include "tests/host/KeptTiming.h"
 #include "tests/host/LinkPeer.h"
 #include "tests/host/StateBlock.h"
 
@@ -8,10 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <iomanip>
-#include <iostream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 using namespace Steinberg;
@@ -31,11 +28,8 @@ bool tempoIs (const LinkPeer& peer, double bpm)
 // A host playing in real time with the plug-in in its session, and another Link application on
 // the same network that should follow the host's tempo and beat. The test's thread is the host's
 // UI thread and waits on its message loop; blocks go in on HostTransport's audio thread.
-//
-// The bounds hold for a host whose blocks go in when it means them to, give or take what a
-// driver's wake-up adds: each sample of the peer's beat counts only where the blocks Link's time
-// fit rests on did. Where one went in later, the machine, not the plug-in, broke the premise;
-// the case then runs again, and fails only if the machine never keeps the host's timing.
+// Each sample of the peer's beat counts only where the blocks Link's time fit rests on went in on
+// time (KeptTiming).
 class TransportLinkTest : public HostFixture
 {
 protected:
@@ -91,15 +85,8 @@ protected:
         return sample;
     }
 
-    // Later than this beyond when the host meant a block to go in, a block is one no audio
-    // driver's wake-up explains: the machine held the host's audio thread back.
-    static constexpr auto allowedLate = 5ms;
-
     // The points Link's time fit holds.
     static constexpr int fitPoints = 512;
-
-    // A case runs at most this many times while the machine breaks the host's timing.
-    static constexpr int maxRuns = 4;
 
     // Takes a sample of the peer's beat against the host's and, if the blocks the fit rests on
     // went in on time, expects it within the bound (in beats); otherwise the run does not count.
@@ -109,22 +96,12 @@ protected:
         const auto wakeUp = transport->latestWakeUp (fitPoints);
         ASSERT_TRUE (sample.hostPlayed) << what;
 
-        if (wakeUp.late > allowedLate)
+        if (keptTiming.kept (wakeUp.late, wakeUp.block, what))
         {
-            if (! timingBroken.has_value())
-            {
-                std::ostringstream description;
-                description << what << ": the host's block " << wakeUp.block << " went in " << std::fixed
-                            << std::setprecision (1) << static_cast<double> (wakeUp.late.count()) / 1000.0 << " ms late";
-                timingBroken = description.str();
-            }
-
-            return;
+            EXPECT_NEAR (sample.offset(), 0.0, tolerance)
+                << what << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat
+                << " (latest block the fit rests on " << static_cast<double> (wakeUp.late.count()) / 1000.0 << " ms late)";
         }
-
-        EXPECT_NEAR (sample.offset(), 0.0, tolerance)
-            << what << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat
-            << " (latest block the fit rests on " << static_cast<double> (wakeUp.late.count()) / 1000.0 << " ms late)";
     }
 
     // The peer's beat against the host's at one moment of Link's clock, several times over.
@@ -141,31 +118,16 @@ protected:
     // samples count: while the machine holds the host's blocks back, it runs again, and says so.
     void runWhileTheHostKeepsTime (const std::function<void()>& caseRun, bool freshSession = true)
     {
-        std::string breaks;
-
-        for (int run = 1; run <= maxRuns; ++run)
-        {
-            if (run > 1 && freshSession)
+        keptTiming.runWhileTheHostKeepsTime (caseRun,
+            [&]
             {
-                endSession();
-                ASSERT_NO_FATAL_FAILURE (startSession());
-            }
-
-            timingBroken.reset();
-            caseRun();
-
-            if (HasFailure() || ! timingBroken.has_value())
-                return;
-
-            const auto message = "run " + std::to_string (run) + ", " + *timingBroken + " (" + std::to_string (allowedLate.count())
-                               + " ms allowed; audio thread at " + transport->describePriority() + ")";
-            std::cout << "[ TIMING   ] " << message
-                      << (run < maxRuns ? ": the machine broke the host's timing, running the case again" : "") << std::endl;
-            breaks += "\n  " + message;
-        }
-
-        ADD_FAILURE() << "The machine did not keep the test host's timing in any of " << maxRuns
-                      << " runs, so the case could not be judged; not a fault of the plug-in:" << breaks;
+                if (freshSession)
+                {
+                    endSession();
+                    startSession();
+                }
+            },
+            [&] { return std::string (transport->describePriority()); });
     }
 
     // The host plays at a tempo until the peer has it, then a while longer, so the plug-in's
@@ -219,8 +181,7 @@ protected:
     PluginInstance* instance = nullptr;
     std::unique_ptr<HostTransport> transport;
 
-    // Where this run's samples first stopped counting, and why.
-    std::optional<std::string> timingBroken;
+    KeptTiming keptTiming;
 };
 }
 

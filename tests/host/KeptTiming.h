@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// A real-time case's bounds hold for a host whose blocks go in when it means them to, give or
+// take what an audio driver's wake-up adds. Where the machine held the host's audio thread back
+// further, the run does not count and the case runs again, saying so; a case whose host never
+// keeps its timing fails with a message that names the machine, not the plug-in.
+class KeptTiming
+{
+public:
+    // Later than this beyond when the host meant a block to go in, no driver's wake-up explains it.
+    static constexpr std::chrono::microseconds allowedLate { 5000 };
+
+    // A case runs at most this many times while the machine breaks the host's timing.
+    static constexpr int maxRuns = 4;
+
+    // True where a block `late` leaves the run counting; otherwise notes the first place in this
+    // run where the host was held back.
+    bool kept (std::chrono::microseconds late, std::int64_t block, const std::string& where);
+
+    // Runs a case until a run ends with its host's timing kept, or with a failure; `beforeRerun`
+    // sets the case up again, `describeThread` says how the host's audio thread was scheduled.
+    void runWhileTheHostKeepsTime (const std::function<void()>& caseRun, const std::function<void()>& beforeRerun,
+                                   const std::function<std::string()>& describeThread);
+
+private:
+    std::optional<std::string> heldBack;
+};
