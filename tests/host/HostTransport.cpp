@@ -209,14 +209,14 @@ void HostTransport::addToBeatLine (std::chrono::microseconds processedAt, double
     if (startsSegment || beatLine.n == 0.0 || beatLine.tempo != bpm)
     {
         beatLine = { processedAt, bpm };
-        ++stretch;
+        stretchStart = lineBlocksWritten;
     }
 
     beatLine.n += 1.0;
     beatLine.sumT += std::chrono::duration<double> (processedAt - beatLine.origin).count();
     beatLine.sumB += blockBeat;
 
-    lineBlocks[static_cast<std::size_t> (lineBlocksWritten % std::int64_t (lineBlocksKept))] = { blockWakeUp, stretch };
+    lineBlocks[static_cast<std::size_t> (lineBlocksWritten % std::int64_t (lineBlocksKept))] = blockWakeUp;
     ++lineBlocksWritten;
 }
 
@@ -225,17 +225,13 @@ HostTransport::WakeUp HostTransport::latestWakeUp (int points) const
     const std::lock_guard<std::mutex> lock (beatLineLock);
     WakeUp latest;
 
-    const auto oldest = std::max<std::int64_t> (0, lineBlocksWritten - std::min<std::int64_t> (points, std::int64_t (lineBlocksKept)));
-
-    for (auto i = lineBlocksWritten - 1; i >= oldest; --i)
+    const auto window = std::min<std::int64_t> (points, std::int64_t (lineBlocksKept));
+    for (auto i = std::max (stretchStart, lineBlocksWritten - window); i < lineBlocksWritten; ++i)
     {
-        const auto& lineBlock = lineBlocks[static_cast<std::size_t> (i % std::int64_t (lineBlocksKept))];
+        const auto& wakeUp = lineBlocks[static_cast<std::size_t> (i % std::int64_t (lineBlocksKept))];
 
-        if (lineBlock.stretch != stretch)
-            break;
-
-        if (latest.block < 0 || lineBlock.wakeUp.late > latest.late)
-            latest = lineBlock.wakeUp;
+        if (latest.block < 0 || wakeUp.late > latest.late)
+            latest = wakeUp;
     }
 
     return latest;

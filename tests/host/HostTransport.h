@@ -131,18 +131,12 @@ private:
     mutable std::mutex beatLineLock;
     BeatLine beatLine;
 
-    // The beat line's blocks, newest last, in a ring that holds more than a fit's points; the
-    // stretch each belongs to.
-    struct LineBlock
-    {
-        WakeUp wakeUp;
-        std::int64_t stretch = 0;
-    };
-
+    // The beat line's blocks, newest last, in a ring that holds more than a fit's points; how
+    // many went in, and how many had when the current stretch of the line began.
     static constexpr std::size_t lineBlocksKept = 4096;
-    std::vector<LineBlock> lineBlocks = std::vector<LineBlock> (lineBlocksKept);
+    std::vector<WakeUp> lineBlocks = std::vector<WakeUp> (lineBlocksKept);
     std::int64_t lineBlocksWritten = 0;
-    std::int64_t stretch = 0;
+    std::int64_t stretchStart = 0;
 
     std::thread audioThread;
 };

@@ -1,6 +1,5 @@
 #include "tests/host/HostFixture.h"
 #include "tests/host/HostMessageLoop.h"
-#include "tests/host/HostTransport.h"
 #include "tests/host/KeptTiming.h"
 #include "tests/host/LinkPeer.h"
 
@@ -69,7 +68,8 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
         std::int64_t lastPosition = 0;
         std::chrono::microseconds lastBlockAt {};
-        HostTransport::WakeUp latest;
+        std::int64_t latestBlock = 0;
+        std::chrono::microseconds latestLate { 0 };
 
         for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
              position < tempoChangeAt + blocksPerSecond * blockSize;
@@ -85,8 +85,11 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
             // As late as the call's return, as the host's audio thread counts it.
             const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
                 std::chrono::duration<double, std::micro> (peer->getClockNow()) - due);
-            if (late > latest.late)
-                latest = { (position - tempoChangeAt) / blockSize + blocksPerSecond, late };
+            if (late > latestLate)
+            {
+                latestBlock = (position - tempoChangeAt) / blockSize + blocksPerSecond;
+                latestLate = late;
+            }
 
             due += blockTime;
             std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
@@ -97,7 +100,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
 
         // The plug-in's time fit rests on every block; the expected beat on the last.
-        if (! keptTiming.kept (latest.late, latest.block, "the blocks"))
+        if (! keptTiming.kept (latestLate, latestBlock, "the blocks"))
             return;
 
         // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
