@@ -170,11 +170,12 @@ void HostTransport::run()
         // The plug-in read the clock somewhere in the call, so the block counts as late as the
         // call's return: a busy machine's late wake-up, a thread held back during the call, or
         // the call before running over.
+        const auto returnedAt = linkClock.micros();
         const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
-            std::chrono::duration<double, std::micro> (linkClock.micros()) - wakeUp);
+            std::chrono::duration<double, std::micro> (returnedAt) - wakeUp);
 
         if (isPlaying && inRealTime)
-            addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn, { blocksProcessed, late });
+            addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn, { blocksProcessed, late, returnedAt - processedAt });
 
         ++blocksProcessed;
         segmentGoesOn = isPlaying && inRealTime;

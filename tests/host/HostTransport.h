@@ -77,6 +77,7 @@ public:
     {
         std::int64_t block = -1;                // counted from the transport's first block
         std::chrono::microseconds late { 0 };
+        std::chrono::microseconds call { 0 };   // how long its process call took
     };
 
     // The latest of the last `points` playing real-time blocks of the beat line's current

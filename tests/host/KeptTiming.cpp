@@ -6,7 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-bool KeptTiming::kept (std::chrono::microseconds late, std::int64_t block, const std::string& where)
+bool KeptTiming::kept (std::chrono::microseconds late, std::chrono::microseconds call, std::int64_t block,
+                       const std::string& where)
 {
     if (late <= allowedLate)
         return true;
@@ -15,7 +16,8 @@ bool KeptTiming::kept (std::chrono::microseconds late, std::int64_t block, const
     {
         std::ostringstream description;
         description << where << ": the host's block " << block << " went in " << std::fixed << std::setprecision (1)
-                    << static_cast<double> (late.count()) / 1000.0 << " ms late";
+                    << static_cast<double> (late.count()) / 1000.0 << " ms late, its process call taking "
+                    << static_cast<double> (call.count()) / 1000.0 << " ms";
         heldBack = description.str();
     }
 

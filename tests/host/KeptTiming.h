@@ -20,8 +20,9 @@ public:
     static constexpr int maxRuns = 4;
 
     // True where a block `late` leaves the run counting; otherwise notes the first place in this
-    // run where the host was held back.
-    bool kept (std::chrono::microseconds late, std::int64_t block, const std::string& where);
+    // run where the host was held back, and how much of it the block's process call took: a call
+    // that runs long points at the plug-in or at what it calls, a late wake-up at the machine.
+    bool kept (std::chrono::microseconds late, std::chrono::microseconds call, std::int64_t block, const std::string& where);
 
     // Runs a case until a run ends with its host's timing kept, or with a failure; `beforeRerun`
     // sets the case up again, `describeThread` says how the host's audio thread was scheduled.

@@ -70,6 +70,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         std::chrono::microseconds lastBlockAt {};
         std::int64_t latestBlock = 0;
         std::chrono::microseconds latestLate { 0 };
+        std::chrono::microseconds latestCall { 0 };
 
         for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
              position < tempoChangeAt + blocksPerSecond * blockSize;
@@ -83,12 +84,14 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
             lastPosition = position;
 
             // As late as the call's return, as the host's audio thread counts it.
+            const auto returnedAt = peer->getClockNow();
             const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
-                std::chrono::duration<double, std::micro> (peer->getClockNow()) - due);
+                std::chrono::duration<double, std::micro> (returnedAt) - due);
             if (late > latestLate)
             {
                 latestBlock = (position - tempoChangeAt) / blockSize + blocksPerSecond;
                 latestLate = late;
+                latestCall = returnedAt - lastBlockAt;
             }
 
             due += blockTime;
@@ -100,7 +103,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
 
         // The plug-in's time fit rests on every block; the expected beat on the last.
-        if (! keptTiming.kept (latestLate, latestBlock, "the blocks"))
+        if (! keptTiming.kept (latestLate, latestCall, latestBlock, "the blocks"))
             return;
 
         // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
