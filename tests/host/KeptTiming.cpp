@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 bool KeptTiming::kept (std::chrono::microseconds late, std::chrono::microseconds call, std::int64_t block,
                        const std::string& where)
@@ -33,6 +34,7 @@ void KeptTiming::runWhileTheHostKeepsTime (const std::function<void()>& caseRun,
     {
         if (run > 1)
         {
+            std::this_thread::sleep_for (pauseBeforeRerun);
             beforeRerun();
             if (::testing::Test::HasFatalFailure())
                 return;
@@ -48,7 +50,8 @@ void KeptTiming::runWhileTheHostKeepsTime (const std::function<void()>& caseRun,
         message << "run " << run << ", " << *heldBack << " (" << std::chrono::duration<double, std::milli> (allowedLate).count()
                 << " ms allowed; audio thread at " << describeThread() << ")";
         std::cout << "[ TIMING   ] " << message.str()
-                  << (run < maxRuns ? ": the machine broke the host's timing, running the case again" : "") << std::endl;
+                  << (run < maxRuns ? ": the machine broke the host's timing, running the case again after a pause" : "")
+                  << std::endl;
         runsHeldBack += "\n  " + message.str();
     }
 

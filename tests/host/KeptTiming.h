@@ -16,8 +16,10 @@ public:
     // Later than this beyond when the host meant a block to go in, no driver's wake-up explains it.
     static constexpr std::chrono::microseconds allowedLate { 5000 };
 
-    // A case runs at most this many times while the machine breaks the host's timing.
-    static constexpr int maxRuns = 4;
+    // A case runs at most this many times while the machine breaks the host's timing. A virtual
+    // machine's host holds it back in spells that last seconds, so each run again waits first.
+    static constexpr int maxRuns = 6;
+    static constexpr std::chrono::seconds pauseBeforeRerun { 3 };
 
     // True where a block `late` leaves the run counting; otherwise notes the first place in this
     // run where the host was held back, and how much of it the block's process call took: a call
