@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/host/KeptTiming.h"
 #include "tests/host/PluginInstance.h"
 
 #include <atomic>
@@ -73,12 +74,7 @@ public:
     // A block of the beat line and how late its process call returned against the moment the
     // host meant it to go in (its due time plus the lateness set above, or the wake-up of its
     // buffer).
-    struct WakeUp
-    {
-        std::int64_t block = -1;                // counted from the transport's first block
-        std::chrono::microseconds late { 0 };
-        std::chrono::microseconds call { 0 };   // how long its process call took
-    };
+    using WakeUp = KeptTiming::BlockTiming;
 
     // The latest of the last `points` playing real-time blocks of the beat line's current
     // stretch: the blocks a time fit of that many points rests on now. Block -1 before any.

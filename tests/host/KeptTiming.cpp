@@ -7,18 +7,17 @@
 #include <sstream>
 #include <thread>
 
-bool KeptTiming::kept (std::chrono::microseconds late, std::chrono::microseconds call, std::int64_t block,
-                       const std::string& where)
+bool KeptTiming::kept (const BlockTiming& timing, const std::string& where)
 {
-    if (late <= allowedLate)
+    if (timing.late <= allowedLate)
         return true;
 
     if (! heldBack.has_value())
     {
         std::ostringstream description;
-        description << where << ": the host's block " << block << " went in " << std::fixed << std::setprecision (1)
-                    << static_cast<double> (late.count()) / 1000.0 << " ms late, its process call taking "
-                    << static_cast<double> (call.count()) / 1000.0 << " ms";
+        description << where << ": the host's block " << timing.block << " went in " << std::fixed << std::setprecision (1)
+                    << static_cast<double> (timing.late.count()) / 1000.0 << " ms late, its process call taking "
+                    << static_cast<double> (timing.call.count()) / 1000.0 << " ms";
         heldBack = description.str();
     }
 

@@ -21,10 +21,19 @@ public:
     static constexpr int maxRuns = 6;
     static constexpr std::chrono::seconds pauseBeforeRerun { 3 };
 
-    // True where a block `late` leaves the run counting; otherwise notes the first place in this
-    // run where the host was held back, and how much of it the block's process call took: a call
+    // One of the host's blocks: how long after the host meant it to go in its process call
+    // returned, and how long that call took.
+    struct BlockTiming
+    {
+        std::int64_t block = -1;                // counted from the host's first block; -1 for none
+        std::chrono::microseconds late { 0 };
+        std::chrono::microseconds call { 0 };
+    };
+
+    // True where the block leaves the run counting; otherwise notes the first place in this run
+    // where the host was held back, and how much of it the block's process call took: a call
     // that runs long points at the plug-in or at what it calls, a late wake-up at the machine.
-    bool kept (std::chrono::microseconds late, std::chrono::microseconds call, std::int64_t block, const std::string& where);
+    bool kept (const BlockTiming& timing, const std::string& where);
 
     // Runs a case until a run ends with its host's timing kept, or with a failure; `beforeRerun`
     // sets the case up again, `describeThread` says how the host's audio thread was scheduled.

@@ -68,9 +68,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
         std::int64_t lastPosition = 0;
         std::chrono::microseconds lastBlockAt {};
-        std::int64_t latestBlock = 0;
-        std::chrono::microseconds latestLate { 0 };
-        std::chrono::microseconds latestCall { 0 };
+        KeptTiming::BlockTiming latest;
 
         for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
              position < tempoChangeAt + blocksPerSecond * blockSize;
@@ -87,12 +85,8 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
             const auto returnedAt = peer->getClockNow();
             const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
                 std::chrono::duration<double, std::micro> (returnedAt) - due);
-            if (late > latestLate)
-            {
-                latestBlock = (position - tempoChangeAt) / blockSize + blocksPerSecond;
-                latestLate = late;
-                latestCall = returnedAt - lastBlockAt;
-            }
+            if (late > latest.late)
+                latest = { (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - lastBlockAt };
 
             due += blockTime;
             std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
@@ -103,7 +97,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
 
         // The plug-in's time fit rests on every block; the expected beat on the last.
-        if (! keptTiming.kept (latestLate, latestCall, latestBlock, "the blocks"))
+        if (! keptTiming.kept (latest, "the blocks"))
             return;
 
         // At 60 BPM a beat a second: the host's time at the last block, plus the time since.

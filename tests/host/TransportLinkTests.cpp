@@ -96,7 +96,7 @@ protected:
         const auto wakeUp = transport->latestWakeUp (fitPoints);
         ASSERT_TRUE (sample.hostPlayed) << what;
 
-        if (keptTiming.kept (wakeUp.late, wakeUp.call, wakeUp.block, what))
+        if (keptTiming.kept (wakeUp, what))
         {
             EXPECT_NEAR (sample.offset(), 0.0, tolerance)
                 << what << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat
