@@ -162,7 +162,7 @@ void HostTransport::run()
         context.projectTimeMusic = beatPosition;
         context.barPositionMusic = static_cast<double> (static_cast<std::int64_t> (beatPosition / 4.0)) * 4.0;
 
-        const auto processedAt = linkClock.micros();
+        const auto calledAt = linkClock.micros();
 
         if (instance.process (blockSize, &context, nullptr) != Steinberg::kResultOk)
             anyBlockFailed = true;
@@ -175,7 +175,8 @@ void HostTransport::run()
             std::chrono::duration<double, std::micro> (returnedAt) - wakeUp);
 
         if (isPlaying && inRealTime)
-            addToBeatLine (processedAt, beatPosition, bpm, ! segmentGoesOn, { blocksProcessed, late, returnedAt - processedAt });
+            addToBeatLine (std::chrono::round<std::chrono::microseconds> (wakeUp), beatPosition, bpm, ! segmentGoesOn,
+                           { blocksProcessed, late, returnedAt - calledAt });
 
         ++blocksProcessed;
         segmentGoesOn = isPlaying && inRealTime;
@@ -197,24 +198,27 @@ void HostTransport::run()
         blockInBuffer = 0;
         wakeUp = nextBlock + std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
         waitUntil (linkClock, wakeUp);
+
+        if (const auto holdFor = pendingHoldBack.exchange (0); holdFor > 0)
+            std::this_thread::sleep_for (std::chrono::microseconds (holdFor));
     }
 
     restoreTimerResolution();
 }
 
-void HostTransport::addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment,
+void HostTransport::addToBeatLine (std::chrono::microseconds meantAt, double blockBeat, double bpm, bool startsSegment,
                                    WakeUp blockWakeUp)
 {
     const std::lock_guard<std::mutex> lock (beatLineLock);
 
     if (startsSegment || beatLine.n == 0.0 || beatLine.tempo != bpm)
     {
-        beatLine = { processedAt, bpm };
+        beatLine = { meantAt, bpm };
         stretchStart = lineBlocksWritten;
     }
 
     beatLine.n += 1.0;
-    beatLine.sumT += std::chrono::duration<double> (processedAt - beatLine.origin).count();
+    beatLine.sumT += std::chrono::duration<double> (meantAt - beatLine.origin).count();
     beatLine.sumB += blockBeat;
 
     lineBlocks[static_cast<std::size_t> (lineBlocksWritten % std::int64_t (lineBlocksKept))] = blockWakeUp;
@@ -259,8 +263,8 @@ bool HostTransport::getHostBeatAt (std::chrono::microseconds linkTime, double& b
     if (line.n == 0.0)
         return false;
 
-    // The audio clock runs at the tempo's rate; late wakes only scatter the block times around
-    // it, and their mean places the line.
+    // The audio clock runs at the tempo's rate; the jitter set only scatters the block times
+    // around it, and their mean places the line.
     const auto t = std::chrono::duration<double> (linkTime - line.origin).count();
     beat = line.sumB / line.n + (t - line.sumT / line.n) * line.tempo / 60.0;
     return true;

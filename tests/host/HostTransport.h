@@ -49,6 +49,11 @@ public:
         pendingStall = duration.count();
     }
 
+    // The machine holds the audio thread back this long once, just after its next wake-up, as
+    // a busy machine does: the blocks go in late, then back to back until they are on time
+    // again; the host meant them for their usual moments.
+    void holdBack (std::chrono::microseconds duration) noexcept     { pendingHoldBack = duration.count(); }
+
     // The host splits each buffer the driver hands it into this many blocks and processes them
     // back to back at the buffer's wake-up, as some hosts do for shorter blocks than the
     // driver's.
@@ -67,8 +72,10 @@ public:
 
     // The host's beat at a moment of Link's clock (microseconds): the line with the tempo's
     // slope through the (time, beat) of every playing real-time block since the transport last
-    // started, relocated or changed tempo, which evens out the audio thread's wake-up jitter as
-    // the host's audio clock would; false until a playing block went in.
+    // started, relocated or changed tempo, which evens out the wake-up jitter set above as the
+    // host's audio clock would; false until a playing block went in. A block's time is the
+    // moment the host meant it to go in, so a machine that holds the audio thread back moves
+    // Link's fit for a while (latestWakeUp tells) but never the host's beat.
     bool getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const;
 
     // A block of the beat line and how late its process call returned against the moment the
@@ -88,7 +95,7 @@ private:
     enum class Priority { notYetSet, realTime, raised, ordinary };
 
     void run();
-    void addToBeatLine (std::chrono::microseconds processedAt, double blockBeat, double bpm, bool startsSegment,
+    void addToBeatLine (std::chrono::microseconds meantAt, double blockBeat, double bpm, bool startsSegment,
                         WakeUp wakeUp);
 
     PluginInstance& instance;
@@ -104,6 +111,7 @@ private:
     std::atomic<double> renderSpeed { 1.0 };
     std::atomic<int> blocksPerBuffer { 1 };
     std::atomic<std::int64_t> pendingStall { 0 };
+    std::atomic<std::int64_t> pendingHoldBack { 0 };
     std::atomic<int> pendingStallBlocks { 1 };
     std::atomic<bool> stallPausesProcessing { false };
     std::atomic<bool> running { false };
