@@ -225,21 +225,16 @@ void HostTransport::addToBeatLine (std::chrono::microseconds meantAt, double blo
     ++lineBlocksWritten;
 }
 
-HostTransport::WakeUp HostTransport::latestWakeUp (int points) const
+std::vector<HostTransport::WakeUp> HostTransport::fitBlocks (int points) const
 {
     const std::lock_guard<std::mutex> lock (beatLineLock);
-    WakeUp latest;
+    std::vector<WakeUp> blocks;
 
     const auto window = std::min<std::int64_t> (points, std::int64_t (lineBlocksKept));
     for (auto i = std::max (stretchStart, lineBlocksWritten - window); i < lineBlocksWritten; ++i)
-    {
-        const auto& wakeUp = lineBlocks[static_cast<std::size_t> (i % std::int64_t (lineBlocksKept))];
+        blocks.push_back (lineBlocks[static_cast<std::size_t> (i % std::int64_t (lineBlocksKept))]);
 
-        if (latest.block < 0 || wakeUp.late > latest.late)
-            latest = wakeUp;
-    }
-
-    return latest;
+    return blocks;
 }
 
 const char* HostTransport::describePriority() const noexcept

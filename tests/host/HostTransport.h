@@ -25,6 +25,7 @@ public:
     HostTransport& operator= (const HostTransport&) = delete;
 
     void setTempo (double bpm) noexcept         { tempo = bpm; }
+    double getTempo() const noexcept            { return tempo; }
     void setPlaying (bool shouldPlay) noexcept  { playing = shouldPlay; }
 
     // The next block starts at this sample position, with the beat the position has at the
@@ -75,7 +76,7 @@ public:
     // started, relocated or changed tempo, which evens out the wake-up jitter set above as the
     // host's audio clock would; false until a playing block went in. A block's time is the
     // moment the host meant it to go in, so a machine that holds the audio thread back moves
-    // Link's fit for a while (latestWakeUp tells) but never the host's beat.
+    // Link's fit for a while (fitBlocks tells) but never the host's beat.
     bool getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const;
 
     // A block of the beat line and how late its process call returned against the moment the
@@ -83,9 +84,9 @@ public:
     // buffer).
     using WakeUp = KeptTiming::BlockTiming;
 
-    // The latest of the last `points` playing real-time blocks of the beat line's current
-    // stretch: the blocks a time fit of that many points rests on now. Block -1 before any.
-    WakeUp latestWakeUp (int points) const;
+    // The last `points` playing real-time blocks of the beat line's current stretch, oldest
+    // first: the blocks a time fit of that many points rests on now.
+    std::vector<WakeUp> fitBlocks (int points) const;
 
     // How the audio thread got its priority, for messages: where it has none above the
     // ordinary, a busy machine holds its blocks back.

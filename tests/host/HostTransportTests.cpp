@@ -4,6 +4,7 @@
 
 #include <ableton/Link.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Steinberg;
@@ -55,8 +56,9 @@ TEST_F (HostTransportTest, HeldBackAudioThreadLeavesTheHostsBeatWhereItWas)
         HostMessageLoop::runFor (600ms);
         transport.stop();
 
-        const auto latest = transport.latestWakeUp (512);
-        EXPECT_GE (latest.late, 100ms) << "the hold-up did not reach the blocks";
+        const auto blocks = transport.fitBlocks (512);
+        EXPECT_TRUE (std::any_of (blocks.begin(), blocks.end(), [] (const auto& block) { return block.late >= 100ms; }))
+            << "the hold-up did not reach the blocks";
 
         double beatAfter = 0.0;
         ASSERT_TRUE (transport.getHostBeatAt (moment, beatAfter));

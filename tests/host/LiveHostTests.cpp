@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -61,6 +62,9 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         ASSERT_TRUE (instance.startProcessing (sampleRate, blockSize)) << instance.getLastError();
         ASSERT_TRUE (peer->waitForNumPeers (1, 5s));
 
+        // At 60 BPM a beat a second: 50 ms is 0.05 beats.
+        constexpr std::chrono::microseconds beatBound { 50000 };
+
         // A second at 120 BPM up to the tempo change, a second at 60 after it, in real time.
         constexpr std::int64_t tempoChangeAt = 881999;
         constexpr std::int64_t blocksPerSecond = 86;
@@ -68,7 +72,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
         std::int64_t lastPosition = 0;
         std::chrono::microseconds lastBlockAt {};
-        KeptTiming::BlockTiming latest;
+        std::vector<KeptTiming::BlockTiming> blocks;
 
         for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
              position < tempoChangeAt + blocksPerSecond * blockSize;
@@ -85,8 +89,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
             const auto returnedAt = peer->getClockNow();
             const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
                 std::chrono::duration<double, std::micro> (returnedAt) - due);
-            if (late > latest.late)
-                latest = { (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - lastBlockAt };
+            blocks.push_back ({ (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - lastBlockAt });
 
             due += blockTime;
             std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
@@ -97,7 +100,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
 
         // The plug-in's time fit rests on every block; the expected beat on the last.
-        if (! keptTiming.kept (latest, "the blocks"))
+        if (! keptTiming.kept (blocks, beatBound, "the blocks"))
             return;
 
         // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
@@ -110,7 +113,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         for (int i = 0; i < 5; ++i)
         {
             const auto now = peer->getClockNow();
-            EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), expectedBeatAt (now)), 0.0, 0.05)
+            EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), expectedBeatAt (now)), 0.0, beatBound.count() / 1.0e6)
                 << (live ? "named as Live" : "under its own name") << ": peer beat " << peer->getBeatAt (now, 4.0)
                 << ", expected " << expectedBeatAt (now);
             HostMessageLoop::runFor (100ms);

@@ -93,14 +93,18 @@ protected:
     void expectPeerOnTheHostsBeat (double tolerance, const std::string& what)
     {
         const auto sample = sampleBeats();
-        const auto wakeUp = transport->latestWakeUp (fitPoints);
+        const auto blocks = transport->fitBlocks (fitPoints);
         ASSERT_TRUE (sample.hostPlayed) << what;
 
-        if (keptTiming.kept (wakeUp, what))
+        const auto bound = std::chrono::duration_cast<std::chrono::microseconds> (
+            std::chrono::duration<double> (tolerance * 60.0 / transport->getTempo()));
+
+        if (keptTiming.kept (blocks, bound, what))
         {
             EXPECT_NEAR (sample.offset(), 0.0, tolerance)
                 << what << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat
-                << " (latest block the fit rests on " << static_cast<double> (wakeUp.late.count()) / 1000.0 << " ms late)";
+                << " (the host's lateness moved the time fit by "
+                << static_cast<double> (KeptTiming::fitMovedBy (blocks).count()) / 1000.0 << " ms)";
         }
     }
 
