@@ -71,7 +71,7 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         const auto blockTime = std::chrono::duration<double, std::micro> (blockSize / sampleRate * 1.0e6);
         auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
         std::int64_t lastPosition = 0;
-        std::chrono::microseconds lastBlockAt {};
+        std::chrono::microseconds lastBlockDue {};
         std::vector<KeptTiming::BlockTiming> blocks;
 
         for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
@@ -81,15 +81,16 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
             auto context = PluginInstance::makeProcessContext (sampleRate, position < tempoChangeAt ? 120.0 : 60.0, position, true);
             context.state &= ~(Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid);
 
-            lastBlockAt = peer->getClockNow();
+            const auto calledAt = peer->getClockNow();
             ASSERT_EQ (instance.process (blockSize, &context, nullptr), kResultOk);
             lastPosition = position;
+            lastBlockDue = std::chrono::round<std::chrono::microseconds> (due);
 
             // As late as the call's return, as the host's audio thread counts it.
             const auto returnedAt = peer->getClockNow();
             const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
                 std::chrono::duration<double, std::micro> (returnedAt) - due);
-            blocks.push_back ({ (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - lastBlockAt });
+            blocks.push_back ({ (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - calledAt });
 
             due += blockTime;
             std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
@@ -103,11 +104,12 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         if (! keptTiming.kept (blocks, beatBound, "the blocks"))
             return;
 
-        // At 60 BPM a beat a second: the host's time at the last block, plus the time since.
+        // At 60 BPM a beat a second: the host's time at the last block, plus the time since the
+        // host meant it to go in (not since it did: the machine may have held it back).
         const auto lastBlockSeconds = static_cast<double> (lastPosition + 1) / sampleRate;
         const auto expectedBeatAt = [&] (std::chrono::microseconds t)
         {
-            return lastBlockSeconds - (live ? 10.0 : 0.0) + std::chrono::duration<double> (t - lastBlockAt).count();
+            return lastBlockSeconds - (live ? 10.0 : 0.0) + std::chrono::duration<double> (t - lastBlockDue).count();
         };
 
         for (int i = 0; i < 5; ++i)
