@@ -25,7 +25,6 @@ public:
     HostTransport& operator= (const HostTransport&) = delete;
 
     void setTempo (double bpm) noexcept         { tempo = bpm; }
-    double getTempo() const noexcept            { return tempo; }
     void setPlaying (bool shouldPlay) noexcept  { playing = shouldPlay; }
 
     // The next block starts at this sample position, with the beat the position has at the

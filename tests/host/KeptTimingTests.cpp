@@ -23,17 +23,18 @@ struct SetClock
 constexpr int blockSamples = 512;
 constexpr double blockMicros = blockSamples / 48000.0 * 1.0e6;
 constexpr int fitPoints = 512;
+constexpr int blocksFed = 700;
 
-// How late each of 700 blocks went in, in microseconds, by its index.
+// How late each block went in, in microseconds, by its index.
 using Lateness = std::function<std::int64_t (int)>;
 
-// The blocks a fit of 512 points rests on after 700 blocks: each went in `lateness` after its
+// The blocks a fit of 512 points rests on after all blocks fed: each went in `lateness` after its
 // meant moment, and its process call took 50 us.
 std::vector<KeptTiming::BlockTiming> lastBlocks (const Lateness& lateness)
 {
     std::vector<KeptTiming::BlockTiming> blocks;
 
-    for (int i = 700 - fitPoints; i < 700; ++i)
+    for (int i = blocksFed - fitPoints; i < blocksFed; ++i)
         blocks.push_back ({ i, std::chrono::microseconds (lateness (i) + 50), 50us });
 
     return blocks;
@@ -48,7 +49,7 @@ std::chrono::microseconds filterMovedBy (const Lateness& lateness)
         ableton::link::BasicHostTimeFilter<SetClock, double, fitPoints> filter;
         std::chrono::microseconds answer {};
 
-        for (int i = 0; i < 700; ++i)
+        for (int i = 0; i < blocksFed; ++i)
         {
             SetClock::now = std::chrono::microseconds (std::llround (i * blockMicros)) + std::chrono::microseconds (late (i));
             answer = filter.sampleTimeToHostTime (static_cast<double> (i) * blockSamples);

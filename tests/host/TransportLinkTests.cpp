@@ -96,8 +96,10 @@ protected:
         const auto blocks = transport->fitBlocks (fitPoints);
         ASSERT_TRUE (sample.hostPlayed) << what;
 
+        // The offset is in the session's beats, which run at the peer's tempo (the host may be
+        // rendering offline at another).
         const auto bound = std::chrono::duration_cast<std::chrono::microseconds> (
-            std::chrono::duration<double> (tolerance * 60.0 / transport->getTempo()));
+            std::chrono::duration<double> (tolerance * 60.0 / peer->getTempo()));
 
         if (keptTiming.kept (blocks, bound, what))
         {
