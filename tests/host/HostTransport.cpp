@@ -4,74 +4,11 @@
 
 #include <algorithm>
 #include <random>
-
-#if defined (_WIN32)
- #include <windows.h>
- #include <mmsystem.h>
-#else
- #include <pthread.h>
- #include <sched.h>
- #include <sys/resource.h>
- #include <sys/syscall.h>
- #include <unistd.h>
-#endif
+#include <thread>
 
 namespace
 {
 using LinkClock = ableton::link::platform::Clock;
-
-// Where the machine allows it, as a DAW does for its audio thread: a busy machine then does not
-// hold blocks back by tens of milliseconds. Called on the audio thread.
-template <typename Priority>
-Priority raiseThisThreadsPriority()
-{
-   #if defined (_WIN32)
-    // Finer sleeps for this process while the thread runs; the highest priority a process in the
-    // ordinary class may give a thread.
-    timeBeginPeriod (1);
-    return SetThreadPriority (GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) ? Priority::raised : Priority::ordinary;
-   #else
-    sched_param realTime {};
-    realTime.sched_priority = sched_get_priority_min (SCHED_FIFO);
-
-    if (pthread_setschedparam (pthread_self(), SCHED_FIFO, &realTime) == 0)
-        return Priority::realTime;
-
-    // No real-time scheduling here (a container without a real-time budget, no privilege): the
-    // lowest niceness this thread may have.
-    const auto thread = static_cast<id_t> (syscall (SYS_gettid));
-    return setpriority (PRIO_PROCESS, thread, -20) == 0 ? Priority::raised : Priority::ordinary;
-   #endif
-}
-
-void restoreTimerResolution()
-{
-   #if defined (_WIN32)
-    timeEndPeriod (1);
-   #endif
-}
-
-// Waits until Link's clock reads `deadline`, as closely as the platform's sleep allows.
-void waitUntil (const LinkClock& clock, std::chrono::duration<double, std::micro> deadline)
-{
-   #if defined (_WIN32)
-    // Sleep counts whole milliseconds: sleep to just short of the deadline, then yield until it.
-    for (;;)
-    {
-        const auto remaining = deadline - std::chrono::duration<double, std::micro> (clock.micros());
-
-        if (remaining.count() <= 0.0)
-            return;
-
-        if (remaining > std::chrono::milliseconds (2))
-            Sleep (static_cast<DWORD> (remaining.count() / 1000.0) - 1);
-        else
-            std::this_thread::yield();
-    }
-   #else
-    std::this_thread::sleep_for (deadline - std::chrono::duration<double, std::micro> (clock.micros()));
-   #endif
-}
 }
 
 HostTransport::HostTransport (PluginInstance& instanceToDrive, double rate, Steinberg::int32 samplesPerBlock)
@@ -89,21 +26,17 @@ void HostTransport::start()
     if (running.exchange (true))
         return;
 
-    audioThread = std::thread ([this] { run(); });
+    audioThread.start ([this] { run(); });
 }
 
 void HostTransport::stop()
 {
     running = false;
-
-    if (audioThread.joinable())
-        audioThread.join();
+    audioThread.join();
 }
 
 void HostTransport::run()
 {
-    priority = raiseThisThreadsPriority<Priority>();
-
     // The host's audio clock is Link's clock itself: blocks are due at its times, so the beat
     // line has exactly the tempo's slope on it.
     const LinkClock linkClock;
@@ -141,7 +74,7 @@ void HostTransport::run()
 
             nextBlock += stallFor;
             wakeUp = nextBlock;
-            waitUntil (linkClock, nextBlock);
+            HostAudioThread::sleepUntil (nextBlock);
 
             if (pause)
                 instance.getProcessor()->setProcessing (true);
@@ -176,7 +109,7 @@ void HostTransport::run()
 
         if (isPlaying && inRealTime)
             addToBeatLine (std::chrono::round<std::chrono::microseconds> (wakeUp), beatPosition, bpm, ! segmentGoesOn,
-                           { blocksProcessed, late, returnedAt - calledAt });
+                           { blocksProcessed, late, returnedAt - calledAt, calledAt });
 
         ++blocksProcessed;
         segmentGoesOn = isPlaying && inRealTime;
@@ -197,13 +130,14 @@ void HostTransport::run()
 
         blockInBuffer = 0;
         wakeUp = nextBlock + std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
-        waitUntil (linkClock, wakeUp);
+        HostAudioThread::sleepUntil (wakeUp);
 
-        if (const auto holdFor = pendingHoldBack.exchange (0); holdFor > 0)
-            std::this_thread::sleep_for (std::chrono::microseconds (holdFor));
+        if (holdBackWakeUps > 0)
+        {
+            --holdBackWakeUps;
+            std::this_thread::sleep_for (std::chrono::microseconds (holdBackFor.load()));
+        }
     }
-
-    restoreTimerResolution();
 }
 
 void HostTransport::addToBeatLine (std::chrono::microseconds meantAt, double blockBeat, double bpm, bool startsSegment,
@@ -211,11 +145,11 @@ void HostTransport::addToBeatLine (std::chrono::microseconds meantAt, double blo
 {
     const std::lock_guard<std::mutex> lock (beatLineLock);
 
+    if (startsSegment || freshFitPending.exchange (false))
+        fitStart = lineBlocksWritten;
+
     if (startsSegment || beatLine.n == 0.0 || beatLine.tempo != bpm)
-    {
         beatLine = { meantAt, bpm };
-        stretchStart = lineBlocksWritten;
-    }
 
     beatLine.n += 1.0;
     beatLine.sumT += std::chrono::duration<double> (meantAt - beatLine.origin).count();
@@ -231,23 +165,10 @@ std::vector<HostTransport::WakeUp> HostTransport::fitBlocks (int points) const
     std::vector<WakeUp> blocks;
 
     const auto window = std::min<std::int64_t> (points, std::int64_t (lineBlocksKept));
-    for (auto i = std::max (stretchStart, lineBlocksWritten - window); i < lineBlocksWritten; ++i)
+    for (auto i = std::max (fitStart, lineBlocksWritten - window); i < lineBlocksWritten; ++i)
         blocks.push_back (lineBlocks[static_cast<std::size_t> (i % std::int64_t (lineBlocksKept))]);
 
     return blocks;
-}
-
-const char* HostTransport::describePriority() const noexcept
-{
-    switch (priority.load())
-    {
-        case Priority::realTime:    return "real-time priority";
-        case Priority::raised:      return "raised priority, no real-time scheduling";
-        case Priority::ordinary:    return "ordinary priority";
-        case Priority::notYetSet:   break;
-    }
-
-    return "not started";
 }
 
 bool HostTransport::getHostBeatAt (std::chrono::microseconds linkTime, double& beat) const

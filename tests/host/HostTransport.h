@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/host/HostAudioThread.h"
 #include "tests/host/KeptTiming.h"
 #include "tests/host/PluginInstance.h"
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // A host's audio thread: processes the instance's blocks paced in real time, with a transport
@@ -49,10 +49,14 @@ public:
         pendingStall = duration.count();
     }
 
-    // The machine holds the audio thread back this long once, just after its next wake-up, as
-    // a busy machine does: the blocks go in late, then back to back until they are on time
-    // again; the host meant them for their usual moments.
-    void holdBack (std::chrono::microseconds duration) noexcept     { pendingHoldBack = duration.count(); }
+    // The machine holds the audio thread back this long just after each of its next `wakeUps`
+    // wake-ups, as a busy machine does: the blocks go in late, then back to back until they are
+    // on time again; the host meant them for their usual moments.
+    void holdBack (std::chrono::microseconds duration, int wakeUps = 1) noexcept
+    {
+        holdBackWakeUps = wakeUps;
+        holdBackFor = duration.count();
+    }
 
     // The host splits each buffer the driver hands it into this many blocks and processes them
     // back to back at the buffer's wake-up, as some hosts do for shorter blocks than the
@@ -83,17 +87,20 @@ public:
     // buffer).
     using WakeUp = KeptTiming::BlockTiming;
 
-    // The last `points` playing real-time blocks of the beat line's current stretch, oldest
-    // first: the blocks a time fit of that many points rests on now.
+    // The last `points` playing real-time blocks since the plug-in's time fit last started
+    // afresh, oldest first: the blocks a fit of that many points rests on now. A fit starts
+    // where the transport starts, relocates or stalls, and where the test says so; a tempo change
+    // starts a new stretch of the beat line but not of the fit.
     std::vector<WakeUp> fitBlocks (int points) const;
 
-    // How the audio thread got its priority, for messages: where it has none above the
-    // ordinary, a busy machine holds its blocks back.
-    const char* describePriority() const noexcept;
+    // The plug-in's fit starts afresh at the next block, as when Link is switched back on: the
+    // blocks before it no longer move it.
+    void startsFreshFit() noexcept          { freshFitPending = true; }
+
+    // How the audio thread got its priority, for messages.
+    const char* describePriority() const noexcept   { return audioThread.describePriority(); }
 
 private:
-    enum class Priority { notYetSet, realTime, raised, ordinary };
-
     void run();
     void addToBeatLine (std::chrono::microseconds meantAt, double blockBeat, double bpm, bool startsSegment,
                         WakeUp wakeUp);
@@ -111,14 +118,15 @@ private:
     std::atomic<double> renderSpeed { 1.0 };
     std::atomic<int> blocksPerBuffer { 1 };
     std::atomic<std::int64_t> pendingStall { 0 };
-    std::atomic<std::int64_t> pendingHoldBack { 0 };
+    std::atomic<std::int64_t> holdBackFor { 0 };
+    std::atomic<int> holdBackWakeUps { 0 };
     std::atomic<int> pendingStallBlocks { 1 };
     std::atomic<bool> stallPausesProcessing { false };
     std::atomic<bool> running { false };
     std::atomic<std::int64_t> blocksProcessed { 0 };
     std::atomic<bool> anyBlockFailed { false };
     std::atomic<std::int64_t> nextPosition { 0 };
-    std::atomic<Priority> priority { Priority::notYetSet };
+    std::atomic<bool> freshFitPending { false };
 
     // The transport itself: the audio thread's while it runs.
     std::int64_t samplePosition = 0;
@@ -137,11 +145,11 @@ private:
     BeatLine beatLine;
 
     // The beat line's blocks, newest last, in a ring that holds more than a fit's points; how
-    // many went in, and how many had when the current stretch of the line began.
+    // many went in, and how many had when the plug-in's current fit began.
     static constexpr std::size_t lineBlocksKept = 4096;
     std::vector<WakeUp> lineBlocks = std::vector<WakeUp> (lineBlocksKept);
     std::int64_t lineBlocksWritten = 0;
-    std::int64_t stretchStart = 0;
+    std::int64_t fitStart = 0;
 
-    std::thread audioThread;
+    HostAudioThread audioThread;
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -64,5 +66,42 @@ TEST_F (HostTransportTest, HeldBackAudioThreadLeavesTheHostsBeatWhereItWas)
         ASSERT_TRUE (transport.getHostBeatAt (moment, beatAfter));
         EXPECT_NEAR ((beatAfter - beatBefore) * 60.0 / bpm * 1000.0, 0.0, 0.01) << "ms the host's beat moved";
         EXPECT_TRUE (transport.allBlocksSucceeded());
+    }
+}
+
+// The blocks a time fit rests on run from where the plug-in's fit starts afresh: where the
+// transport relocates, or Link comes back on, but not where the tempo changes, which the
+// plug-in's fit goes through.
+TEST_F (HostTransportTest, FitBlocksRunFromWhereThePlugInsFitStartsAfresh)
+{
+    struct Row { const char* name; std::function<void (HostTransport&)> change; bool freshFit; };
+
+    const Row rows[] = {
+        { "tempo change",        [] (HostTransport& t) { t.setTempo (90.0); },                        false },
+        { "relocation",          [] (HostTransport& t) { t.relocate (t.getPosition() + 480000); },    true },
+        { "Link back on",        [] (HostTransport& t) { t.startsFreshFit(); },                       true },
+    };
+
+    auto& instance = createInstance();
+    ASSERT_TRUE (instance.startProcessing (sampleRate, 512)) << instance.getLastError();
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+
+        HostTransport transport (instance, sampleRate, 512);
+        transport.setTempo (bpm);
+        transport.start();
+        HostMessageLoop::runFor (200ms);
+
+        const auto blocksBefore = transport.getBlocksProcessed();
+        row.change (transport);
+        HostMessageLoop::runFor (200ms);
+        transport.stop();
+
+        const auto blocks = static_cast<std::int64_t> (transport.fitBlocks (4096).size());
+        const auto expected = row.freshFit ? transport.getBlocksProcessed() - blocksBefore : transport.getBlocksProcessed();
+        // The change lands at the audio thread's next block, one block either way of the count.
+        EXPECT_NEAR (static_cast<double> (blocks), static_cast<double> (expected), 1.0);
     }
 }

@@ -1,8 +1,10 @@
+#include "tests/host/HostAudioThread.h"
 #include "tests/host/HostFixture.h"
 #include "tests/host/HostMessageLoop.h"
 #include "tests/host/KeptTiming.h"
 #include "tests/host/LinkPeer.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -55,6 +56,8 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
     RecordProperty ("host_named_as_live", live ? 1 : 0);
 
     KeptTiming keptTiming;
+    HostAudioThread audioThread;
+
     keptTiming.runWhileTheHostKeepsTime ([&]
     {
         peer = std::make_unique<LinkPeer>();
@@ -65,47 +68,57 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         // At 60 BPM a beat a second: 50 ms is 0.05 beats.
         constexpr std::chrono::microseconds beatBound { 50000 };
 
-        // A second at 120 BPM up to the tempo change, a second at 60 after it, in real time.
+        // A second at 120 BPM up to the tempo change, a second at 60 after it, in real time, on
+        // the host's audio thread while its UI thread runs its message loop.
         constexpr std::int64_t tempoChangeAt = 881999;
         constexpr std::int64_t blocksPerSecond = 86;
         const auto blockTime = std::chrono::duration<double, std::micro> (blockSize / sampleRate * 1.0e6);
-        auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
         std::int64_t lastPosition = 0;
         std::chrono::microseconds lastBlockDue {};
         std::vector<KeptTiming::BlockTiming> blocks;
+        bool allBlocksSucceeded = true;
+        std::atomic<bool> played { false };
 
-        for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
-             position < tempoChangeAt + blocksPerSecond * blockSize;
-             position += blockSize)
+        audioThread.start ([&]
         {
-            auto context = PluginInstance::makeProcessContext (sampleRate, position < tempoChangeAt ? 120.0 : 60.0, position, true);
-            context.state &= ~(Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid);
+            auto due = std::chrono::duration<double, std::micro> (peer->getClockNow());
 
-            const auto calledAt = peer->getClockNow();
-            ASSERT_EQ (instance.process (blockSize, &context, nullptr), kResultOk);
-            lastPosition = position;
-            lastBlockDue = std::chrono::round<std::chrono::microseconds> (due);
+            for (auto position = tempoChangeAt - blocksPerSecond * blockSize;
+                 position < tempoChangeAt + blocksPerSecond * blockSize;
+                 position += blockSize)
+            {
+                auto context = PluginInstance::makeProcessContext (sampleRate, position < tempoChangeAt ? 120.0 : 60.0, position, true);
+                context.state &= ~(Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kBarPositionValid);
 
-            // As late as the call's return, as the host's audio thread counts it.
-            const auto returnedAt = peer->getClockNow();
-            const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
-                std::chrono::duration<double, std::micro> (returnedAt) - due);
-            blocks.push_back ({ (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - calledAt });
+                const auto calledAt = peer->getClockNow();
+                allBlocksSucceeded = instance.process (blockSize, &context, nullptr) == kResultOk && allBlocksSucceeded;
+                lastPosition = position;
+                lastBlockDue = std::chrono::round<std::chrono::microseconds> (due);
 
-            due += blockTime;
-            std::this_thread::sleep_for (due - std::chrono::duration<double, std::micro> (peer->getClockNow()));
-        }
+                // As late as the call's return, as the host's audio thread counts it.
+                const auto returnedAt = peer->getClockNow();
+                const auto late = std::chrono::duration_cast<std::chrono::microseconds> (
+                    std::chrono::duration<double, std::micro> (returnedAt) - due);
+                blocks.push_back ({ (position - tempoChangeAt) / blockSize + blocksPerSecond, late, returnedAt - calledAt, calledAt });
+
+                due += blockTime;
+                HostAudioThread::sleepUntil (due);
+            }
+
+            played = true;
+        });
+
+        EXPECT_TRUE (HostMessageLoop::runUntil ([&] { return played.load(); }, 10s)) << "the host's audio thread did not finish";
+        audioThread.join();
+        EXPECT_TRUE (allBlocksSucceeded);
 
         // The session goes on from the last block's tempo and beat.
         HostMessageLoop::runFor (300ms);
         EXPECT_NEAR (peer->getTempo(), 60.0, 0.001);
 
-        // The plug-in's time fit rests on every block; the expected beat on the last.
-        if (! keptTiming.kept (blocks, beatBound, "the blocks"))
-            return;
-
         // At 60 BPM a beat a second: the host's time at the last block, plus the time since the
-        // host meant it to go in (not since it did: the machine may have held it back).
+        // host meant it to go in (not since it did: the machine may have held it back). The
+        // plug-in's time fit rests on every block.
         const auto lastBlockSeconds = static_cast<double> (lastPosition + 1) / sampleRate;
         const auto expectedBeatAt = [&] (std::chrono::microseconds t)
         {
@@ -115,9 +128,17 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         for (int i = 0; i < 5; ++i)
         {
             const auto now = peer->getClockNow();
-            EXPECT_NEAR (beatOffsetInBar (peer->getBeatAt (now, 4.0), expectedBeatAt (now)), 0.0, beatBound.count() / 1.0e6)
-                << (live ? "named as Live" : "under its own name") << ": peer beat " << peer->getBeatAt (now, 4.0)
-                << ", expected " << expectedBeatAt (now);
+            const auto peerBeat = peer->getBeatAt (now, 4.0);
+
+            // A fit the machine moved later puts the session's beats that much earlier.
+            if (const auto moved = keptTiming.judge (blocks, now, beatBound, "sample " + std::to_string (i)))
+            {
+                const auto machineOffset = -std::chrono::duration<double> (*moved).count();
+                EXPECT_NEAR (beatOffsetInBar (peerBeat, expectedBeatAt (now)) - machineOffset, 0.0, beatBound.count() / 1.0e6)
+                    << (live ? "named as Live" : "under its own name") << ": peer beat " << peerBeat << ", expected "
+                    << expectedBeatAt (now) << ", less " << machineOffset << " beats for the host's lateness";
+            }
+
             HostMessageLoop::runFor (100ms);
         }
     },
@@ -126,5 +147,5 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
         destroyInstances();
         peer.reset();
     },
-    [] { return std::string ("the test's own thread, ordinary priority"); });
+    [&] { return std::string (audioThread.describePriority()); });
 }

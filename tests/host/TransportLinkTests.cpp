@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace Steinberg;
@@ -28,8 +29,8 @@ bool tempoIs (const LinkPeer& peer, double bpm)
 // A host playing in real time with the plug-in in its session, and another Link application on
 // the same network that should follow the host's tempo and beat. The test's thread is the host's
 // UI thread and waits on its message loop; blocks go in on HostTransport's audio thread.
-// Each sample of the peer's beat counts only where the blocks Link's time fit rests on went in on
-// time (KeptTiming).
+// Each sample of the peer's beat is judged less what the machine's lateness did to Link's time
+// fit (KeptTiming).
 class TransportLinkTest : public HostFixture
 {
 protected:
@@ -69,6 +70,7 @@ protected:
     // The peer's beat and the host's at one moment of Link's clock.
     struct BeatSample
     {
+        std::chrono::microseconds at {};
         bool hostPlayed = false;    // false until a playing block went in
         double peerBeat = 0.0;
         double hostBeat = 0.0;
@@ -80,20 +82,26 @@ protected:
     {
         const auto now = peer->getClockNow();
         BeatSample sample;
+        sample.at = now;
         sample.hostPlayed = transport->getHostBeatAt (now, sample.hostBeat);
         sample.peerBeat = peer->getBeatAt (now, 4.0);
         return sample;
     }
 
-    // The points Link's time fit holds.
-    static constexpr int fitPoints = 512;
+    // How far off the host's beat the machine put the peer, in the session's beats, where the
+    // blocks the plug-in's fit rests on went in late by `moved` (KeptTiming): a fit the machine
+    // moved later puts the session's beats that much earlier.
+    double machineOffset (std::chrono::microseconds moved) const
+    {
+        return -static_cast<double> (moved.count()) * peer->getTempo() / 60.0e6;
+    }
 
-    // Takes a sample of the peer's beat against the host's and, if the blocks the fit rests on
-    // went in on time, expects it within the bound (in beats); otherwise the run does not count.
+    // Takes a sample of the peer's beat against the host's and, where the machine's part in it
+    // is known, expects the rest within the bound (in beats); otherwise the sample is left out.
     void expectPeerOnTheHostsBeat (double tolerance, const std::string& what)
     {
         const auto sample = sampleBeats();
-        const auto blocks = transport->fitBlocks (fitPoints);
+        const auto blocks = transport->fitBlocks (2 * KeptTiming::fitPoints);
         ASSERT_TRUE (sample.hostPlayed) << what;
 
         // The offset is in the session's beats, which run at the peer's tempo (the host may be
@@ -101,12 +109,12 @@ protected:
         const auto bound = std::chrono::duration_cast<std::chrono::microseconds> (
             std::chrono::duration<double> (tolerance * 60.0 / peer->getTempo()));
 
-        if (keptTiming.kept (blocks, bound, what))
+        if (const auto moved = keptTiming.judge (blocks, sample.at, bound, what))
         {
-            EXPECT_NEAR (sample.offset(), 0.0, tolerance)
+            EXPECT_NEAR (sample.offset() - machineOffset (*moved), 0.0, tolerance)
                 << what << ": peer beat " << sample.peerBeat << ", host beat " << sample.hostBeat
-                << " (the host's lateness moved the time fit by "
-                << static_cast<double> (KeptTiming::fitMovedBy (blocks).count()) / 1000.0 << " ms)";
+                << ", less " << machineOffset (*moved) << " beats for the host's lateness, which moved the time fit by "
+                << static_cast<double> (moved->count()) / 1000.0 << " ms";
         }
     }
 
@@ -121,7 +129,8 @@ protected:
     }
 
     // Runs a case (a whole test, or one row of one, with `freshSession` between runs) until its
-    // samples count: while the machine holds the host's blocks back, it runs again, and says so.
+    // samples can judge the plug-in: while the machine holds the host's blocks back too far, it
+    // runs again, and says so.
     void runWhileTheHostKeepsTime (const std::function<void()>& caseRun, bool freshSession = true)
     {
         keptTiming.runWhileTheHostKeepsTime (caseRun,
@@ -152,6 +161,9 @@ protected:
     // once, Link's network at the plug-in's next timer tick, after which the peer sees it.
     void switchLink (bool on)
     {
+        if (on)
+            transport->startsFreshFit();
+
         ASSERT_EQ (instance->setState (StateBlock::withLinkEnabled (instance->getState(), on)), kResultTrue);
         ASSERT_TRUE (peer->waitForNumPeers (on ? 1 : 0, 5s)) << "Link " << (on ? "on" : "off");
     }
@@ -219,6 +231,22 @@ TEST_F (TransportLinkTest, PeerFollowsTheHostsTempoAndBeat)
     transport->stop();
     EXPECT_TRUE (transport->allBlocksSucceeded());
     EXPECT_TRUE (instance->lastOutputIsSilent());
+}
+
+// Each sample is judged less how far the machine's lateness moved Link's time fit, worked out
+// from the host's blocks: a host whose every block goes in 3 ms after it meant it to moves the
+// peer off its beat by three times the bound, and by that move to within the bound.
+TEST_F (TransportLinkTest, PeerOffTheHostsBeatByTheFitsMoveWhenTheHostIsHeldBack)
+{
+    runWhileTheHostKeepsTime ([this]
+    {
+        transport->holdBack (3ms, std::numeric_limits<int>::max());
+        ASSERT_NO_FATAL_FAILURE (playUntilThePeerFollows (133.0, 1s));
+
+        expectPeerBeatFollowsHost (5, oneMillisecondAt133);
+        EXPECT_GT (KeptTiming::fitMovedBy (transport->fitBlocks (KeptTiming::fitPoints)), 2500us)
+            << "the blocks did not go in late enough to show";
+    });
 }
 
 TEST_F (TransportLinkTest, PeerFollowsATempoChangeWhilePlaying)
