@@ -51,6 +51,8 @@ void HostTransport::run()
     std::chrono::microseconds stallFor { 0 };
     int stallBlocksLeft = 0;
     int blockInBuffer = 0;
+    std::vector<LineBlock> bufferBlocks;
+    bufferBlocks.reserve (256);
 
     while (running)
     {
@@ -108,8 +110,8 @@ void HostTransport::run()
             std::chrono::duration<double, std::micro> (returnedAt) - wakeUp);
 
         if (isPlaying && inRealTime)
-            addToBeatLine (std::chrono::round<std::chrono::microseconds> (wakeUp), beatPosition, bpm, ! segmentGoesOn,
-                           { blocksProcessed, late, returnedAt - calledAt, calledAt });
+            bufferBlocks.push_back ({ std::chrono::round<std::chrono::microseconds> (wakeUp), beatPosition, bpm, ! segmentGoesOn,
+                                      { blocksProcessed, late, returnedAt - calledAt, calledAt } });
 
         ++blocksProcessed;
         segmentGoesOn = isPlaying && inRealTime;
@@ -129,6 +131,9 @@ void HostTransport::run()
             continue;
 
         blockInBuffer = 0;
+        addToBeatLine (bufferBlocks);
+        bufferBlocks.clear();
+
         wakeUp = nextBlock + std::chrono::microseconds (std::uniform_int_distribution<std::int64_t> (0, maxLateness.load()) (random));
         HostAudioThread::sleepUntil (wakeUp);
 
@@ -140,23 +145,25 @@ void HostTransport::run()
     }
 }
 
-void HostTransport::addToBeatLine (std::chrono::microseconds meantAt, double blockBeat, double bpm, bool startsSegment,
-                                   WakeUp blockWakeUp)
+void HostTransport::addToBeatLine (const std::vector<LineBlock>& bufferBlocks)
 {
     const std::lock_guard<std::mutex> lock (beatLineLock);
 
-    if (startsSegment || freshFitPending.exchange (false))
-        fitStart = lineBlocksWritten;
+    for (const auto& block : bufferBlocks)
+    {
+        if (block.startsSegment || freshFitPending.exchange (false))
+            fitStart = lineBlocksWritten;
 
-    if (startsSegment || beatLine.n == 0.0 || beatLine.tempo != bpm)
-        beatLine = { meantAt, bpm };
+        if (block.startsSegment || beatLine.n == 0.0 || beatLine.tempo != block.bpm)
+            beatLine = { block.meantAt, block.bpm };
 
-    beatLine.n += 1.0;
-    beatLine.sumT += std::chrono::duration<double> (meantAt - beatLine.origin).count();
-    beatLine.sumB += blockBeat;
+        beatLine.n += 1.0;
+        beatLine.sumT += std::chrono::duration<double> (block.meantAt - beatLine.origin).count();
+        beatLine.sumB += block.beat;
 
-    lineBlocks[static_cast<std::size_t> (lineBlocksWritten % std::int64_t (lineBlocksKept))] = blockWakeUp;
-    ++lineBlocksWritten;
+        lineBlocks[static_cast<std::size_t> (lineBlocksWritten % std::int64_t (lineBlocksKept))] = block.wakeUp;
+        ++lineBlocksWritten;
+    }
 }
 
 std::vector<HostTransport::WakeUp> HostTransport::fitBlocks (int points) const

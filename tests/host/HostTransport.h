@@ -54,8 +54,8 @@ public:
     // on time again; the host meant them for their usual moments.
     void holdBack (std::chrono::microseconds duration, int wakeUps = 1) noexcept
     {
-        holdBackWakeUps = wakeUps;
         holdBackFor = duration.count();
+        holdBackWakeUps = wakeUps;
     }
 
     // The host splits each buffer the driver hands it into this many blocks and processes them
@@ -101,9 +101,21 @@ public:
     const char* describePriority() const noexcept   { return audioThread.describePriority(); }
 
 private:
+    // A playing real-time block: the moment the host meant it to go in, its beat and tempo,
+    // whether it starts a segment of the transport, and its timing.
+    struct LineBlock
+    {
+        std::chrono::microseconds meantAt;
+        double beat, bpm;
+        bool startsSegment;
+        WakeUp wakeUp;
+    };
+
     void run();
-    void addToBeatLine (std::chrono::microseconds meantAt, double blockBeat, double bpm, bool startsSegment,
-                        WakeUp wakeUp);
+
+    // A buffer's blocks join the beat line together: a buffer split into blocks is meant for
+    // one moment, and part of one would tilt the line by up to half the buffer's blocks.
+    void addToBeatLine (const std::vector<LineBlock>& bufferBlocks);
 
     PluginInstance& instance;
     const double sampleRate;

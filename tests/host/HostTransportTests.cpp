@@ -5,6 +5,8 @@
 #include <ableton/Link.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -104,4 +106,36 @@ TEST_F (HostTransportTest, FitBlocksRunFromWhereThePlugInsFitStartsAfresh)
         // The change lands at the audio thread's next block, one block either way of the count.
         EXPECT_NEAR (static_cast<double> (blocks), static_cast<double> (expected), 1.0);
     }
+}
+
+// A buffer split into blocks is meant for one moment: the host's beat takes its blocks together,
+// never part of a buffer, which would tilt the line while the buffer's blocks go in. The beat at
+// one moment stays put however often it is read while buffers go in.
+TEST_F (HostTransportTest, HostsBeatTakesASplitBufferWhole)
+{
+    auto& instance = createInstance();
+    ASSERT_TRUE (instance.startProcessing (sampleRate, 512)) << instance.getLastError();
+
+    HostTransport transport (instance, sampleRate, 64);
+    transport.setTempo (bpm);
+    transport.setBlocksPerBuffer (32);
+    transport.start();
+    HostMessageLoop::runFor (300ms);
+
+    const auto moment = ableton::link::platform::Clock().micros();
+    double first = 0.0;
+    ASSERT_TRUE (transport.getHostBeatAt (moment, first));
+
+    double furthest = 0.0;
+    const auto until = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        double beat = 0.0;
+        ASSERT_TRUE (transport.getHostBeatAt (moment, beat));
+        furthest = std::max (furthest, std::abs (beat - first) * 60.0 / bpm * 1000.0);
+        std::this_thread::sleep_for (20us);
+    }
+
+    transport.stop();
+    EXPECT_LT (furthest, 0.01) << "ms the host's beat moved";
 }
