@@ -76,6 +76,13 @@ public:
         std::chrono::microseconds middle() const noexcept   { return low + (high - low) / 2; }
     };
 
+    // Where a move of the fit puts a peer against the host's beat, in beats at `bpm`: a fit the
+    // machine moved later puts the session's beats that much earlier.
+    static double beatsOffBy (std::chrono::microseconds moved, double bpm) noexcept
+    {
+        return -static_cast<double> (moved.count()) * bpm / 60.0e6;
+    }
+
     static MachineMove machineMove (const std::vector<BlockTiming>& blocks, std::chrono::microseconds sampledAt);
 
     // One sample of a case, taken at `sampledAt`: the machine's move to take out of it where the

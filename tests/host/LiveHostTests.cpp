@@ -130,10 +130,9 @@ TEST_F (LiveHostTest, TempoChangeCorrectionOnlyInsideLive)
             const auto now = peer->getClockNow();
             const auto peerBeat = peer->getBeatAt (now, 4.0);
 
-            // A fit the machine moved later puts the session's beats that much earlier.
             if (const auto moved = keptTiming.judge (blocks, now, beatBound, "sample " + std::to_string (i)))
             {
-                const auto machineOffset = -std::chrono::duration<double> (*moved).count();
+                const auto machineOffset = KeptTiming::beatsOffBy (*moved, peer->getTempo());
                 EXPECT_NEAR (beatOffsetInBar (peerBeat, expectedBeatAt (now)) - machineOffset, 0.0, beatBound.count() / 1.0e6)
                     << (live ? "named as Live" : "under its own name") << ": peer beat " << peerBeat << ", expected "
                     << expectedBeatAt (now) << ", less " << machineOffset << " beats for the host's lateness";

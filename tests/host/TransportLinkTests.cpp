@@ -88,12 +88,10 @@ protected:
         return sample;
     }
 
-    // How far off the host's beat the machine put the peer, in the session's beats, where the
-    // blocks the plug-in's fit rests on went in late by `moved` (KeptTiming): a fit the machine
-    // moved later puts the session's beats that much earlier.
+    // How far off the host's beat the machine put the peer, in the session's beats.
     double machineOffset (std::chrono::microseconds moved) const
     {
-        return -static_cast<double> (moved.count()) * peer->getTempo() / 60.0e6;
+        return KeptTiming::beatsOffBy (moved, peer->getTempo());
     }
 
     // Takes a sample of the peer's beat against the host's and, where the machine's part in it
