@@ -19,7 +19,6 @@ public:
 
     void start (std::function<void()> blockLoop);
     void join();
-    bool isRunning() const noexcept     { return thread.joinable(); }
 
     // Waits on the calling thread until Link's clock reads `deadline` (microseconds), as closely
     // as the platform's sleep allows.

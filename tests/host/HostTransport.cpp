@@ -151,7 +151,9 @@ void HostTransport::addToBeatLine (const std::vector<LineBlock>& bufferBlocks)
 
     for (const auto& block : bufferBlocks)
     {
-        if (block.startsSegment || freshFitPending.exchange (false))
+        // Taken at this block even where the block starts a segment anyway, so it cannot
+        // linger and cut the fit a block later.
+        if (const bool fresh = freshFitPending.exchange (false); block.startsSegment || fresh)
             fitStart = lineBlocksWritten;
 
         if (block.startsSegment || beatLine.n == 0.0 || beatLine.tempo != block.bpm)

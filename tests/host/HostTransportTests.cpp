@@ -5,11 +5,11 @@
 #include <ableton/Link.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <thread>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;

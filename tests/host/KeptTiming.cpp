@@ -57,18 +57,24 @@ KeptTiming::MachineMove KeptTiming::machineMove (const std::vector<BlockTiming>&
     while (firstFollowed != blocks.begin() && std::prev (firstFollowed)->calledAt >= sampledAt - peerFollowsWithin)
         --firstFollowed;
 
-    bool any = false;
+    const auto fitStartFor = [&] (Blocks::const_iterator end)
+    {
+        return end - std::min<std::ptrdiff_t> (fitPoints, end - blocks.begin());
+    };
+
+    // The loop below takes at least the newest block's fit.
+    move.low = std::chrono::microseconds::max();
+    move.high = std::chrono::microseconds::min();
     const auto take = [&] (std::chrono::microseconds moved)
     {
-        move.low = any ? std::min (move.low, moved) : moved;
-        move.high = any ? std::max (move.high, moved) : moved;
-        any = true;
+        move.low = std::min (move.low, moved);
+        move.high = std::max (move.high, moved);
     };
 
     for (auto followed = firstFollowed; followed != blocks.end(); ++followed)
     {
         const auto end = std::next (followed);
-        const auto fitStart = end - std::min<std::ptrdiff_t> (fitPoints, end - blocks.begin());
+        const auto fitStart = fitStartFor (end);
         take (movedFrom (fitStart, end));
 
         // The plug-in's fresh fit starts with the block it took for a stall.
@@ -77,8 +83,7 @@ KeptTiming::MachineMove KeptTiming::machineMove (const std::vector<BlockTiming>&
                 take (movedFrom (timing, end));
     }
 
-    const auto fitStart = blocks.end() - std::min<std::ptrdiff_t> (fitPoints, static_cast<std::ptrdiff_t> (blocks.size()));
-    for (auto timing = fitStart; timing != blocks.end(); ++timing)
+    for (auto timing = fitStartFor (blocks.end()); timing != blocks.end(); ++timing)
         if (move.latest.block < 0 || timing->late > move.latest.late)
             move.latest = *timing;
 

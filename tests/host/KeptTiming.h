@@ -19,9 +19,9 @@
 // what a stall tolerance allows may be taken for a stall, after which the plug-in holds a fresh
 // fit from that block on. Where the fits a sample may come from moved by amounts more than a
 // quarter of the bound apart, the sample cannot tell the plug-in from the machine and is left
-// out. A run counts where at least half of its samples
-// were judged; otherwise the case runs again, saying so, and a case whose host never let it
-// judge enough fails with a message that names the machine, not the plug-in.
+// out. A run counts where at least half of its samples were judged; otherwise the case runs
+// again, saying so, and a case whose host never let it judge enough fails with a message that
+// names the machine, not the plug-in.
 class KeptTiming
 {
 public:
