@@ -49,4 +49,6 @@ status=0
 # The Wine server and its helpers end a few seconds after the last program; a run never
 # leaves them behind.
 timeout 30 "$WINESERVER" -w || "$WINESERVER" -k 2>/dev/null || true
+# Wine's own messages are off: a run that failed says at least how it ended.
+[ "$status" -eq 0 ] || echo "wine-windows-test.sh: $(basename "$program") exited with status $status" >&2
 exit "$status"
