@@ -15,6 +15,19 @@ export WINEDEBUG=-all WINEARCH=win64
 # would wait for a user, and the crash is the test's answer.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
+# Debian's Wine has no preloader to hold the fixed addresses a Windows process needs before the
+# C library's heap is placed; with the kernel's address randomisation that heap now and then
+# lies where the shared user data must go, and the process exits at once with status 1 (its
+# message hidden above). Without randomisation the heap starts just past Wine's loader.
+if [ -z "${VEMRA_WINE_FIXED_LAYOUT:-}" ]; then
+    export VEMRA_WINE_FIXED_LAYOUT=1
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        exec setarch "$(uname -m)" -R bash "$0" "$@"
+    fi
+    echo "wine-windows-test.sh: cannot turn address randomisation off here; a Wine process may" \
+         "now and then fail to start (status 1, no output)" >&2
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${VEMRA_WINE_IN_XVFB:-}" ]; then
     export VEMRA_WINE_IN_XVFB=1
     exec xvfb-run -a -s "-nolisten tcp -noreset" bash "$0" "$@"
